@@ -1,0 +1,18 @@
+#pragma once
+// Whole-file reads and all-or-nothing writes.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zp::platform {
+
+// The file's bytes, or nothing when it cannot be opened or read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Writes the bytes to a temporary file beside `path` and renames it over
+// `path` only when every byte reached the disk, so a crash or a full disk
+// leaves the old file as it was. An existing file keeps its permissions.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace zp::platform

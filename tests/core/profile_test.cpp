@@ -1,0 +1,118 @@
+// The settings files: the number rule, line-preserving edits, atomic writes.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/profile_document.h"
+#include "platform/profile_file.h"
+#include "platform/profile_number.h"
+#include "temp_dir.h"
+
+namespace {
+
+using zp::platform::ParseProfileNumber;
+using zp::platform::ProfileDocument;
+using zp::platform::ProfileFile;
+
+TEST(ProfileNumber, TheSettingsNumberRule) {
+  struct Case {
+    const char* text;
+    int value;
+  };
+  for (const Case c : {Case{"  -12", -12}, Case{"$1F", 31}, Case{"$1f", 31}, Case{"12x", 0}, Case{"", 0},
+                       Case{"+7", 7}, Case{"abc", 0}, Case{"5", 5}, Case{"007", 7}, Case{"-", 0}, Case{"$", 0},
+                       Case{"-$10", -16}, Case{"1 2", 0}, Case{"12 ", 0}, Case{"$G", 0}, Case{"2147483647", 2147483647},
+                       Case{"-2147483648", -2147483647 - 1}, Case{"2147483648", 0}, Case{"99999999999999999999", 0},
+                       Case{"\t3", 3}}) {
+    EXPECT_EQ(ParseProfileNumber(c.text), c.value) << '"' << c.text << '"';
+  }
+}
+
+TEST(ProfileDocument, FindsSectionsAndKeysWithoutRegardToCase) {
+  const auto doc = ProfileDocument::Parse(
+      "; a comment=not a key\n[Other]\nPosX=1\n[ZP-40 Voxandel]\n  posx =  320  \nMIDIPort=2\nposx=9\n");
+  EXPECT_EQ(doc.Get("zp-40 VOXANDEL", "PosX"), "320");
+  EXPECT_EQ(doc.Get("other", "POSX"), "1");
+  EXPECT_EQ(doc.Get("ZP-40 Voxandel", "midiport"), "2");
+  EXPECT_EQ(doc.Get("ZP-40 Voxandel", "GrayDlg"), std::nullopt);
+  EXPECT_EQ(doc.Get("Missing", "PosX"), std::nullopt);
+  EXPECT_EQ(doc.Get(" a comment", "not a key"), std::nullopt);
+}
+
+TEST(ProfileDocument, EmptyValueIsPresent) {
+  const auto doc = ProfileDocument::Parse("[s]\nGrayDlg=\n");
+  EXPECT_EQ(doc.Get("s", "GrayDlg"), "");
+}
+
+TEST(ProfileDocument, EditsKeepEveryOtherLine) {
+  struct Case {
+    const char* name;
+    const char* before;
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"replace", "; keep\n[A]\nx=1\n\n[B]\ny=2\n", "a", "X", "5", "; keep\n[A]\nX=5\n\n[B]\ny=2\n"},
+      {"add key to section", "[A]\nx=1\n\n[B]\ny=2\n", "A", "z", "3", "[A]\nx=1\nz=3\n\n[B]\ny=2\n"},
+      {"add section", "[A]\nx=1\n", "New", "k", "v", "[A]\nx=1\n\n[New]\nk=v\n"},
+      {"empty file", "", "New", "k", "v", "[New]\nk=v\n"},
+      {"crlf kept", "[A]\r\nx=1\r\n", "A", "y", "2", "[A]\r\nx=1\r\ny=2\r\n"},
+      {"no final newline", "[A]\nx=1", "A", "x", "2", "[A]\nx=2"},
+      {"add to last section", "[A]\nx=1", "A", "y", "2", "[A]\nx=1\ny=2\n"},
+      {"first duplicate wins", "[A]\nx=1\nx=2\n", "A", "x", "9", "[A]\nx=9\nx=2\n"},
+  };
+  for (const Case& c : cases) {
+    auto doc = ProfileDocument::Parse(c.before);
+    doc.Set(c.section, c.key, c.value);
+    EXPECT_EQ(doc.Serialize(), c.after) << c.name;
+  }
+}
+
+TEST(ProfileFile, MissingFileReadsDefaultsAndIsCreatedByAWrite) {
+  TempDir dir;
+  const ProfileFile ini(dir.File("vxzp.ini"));
+  EXPECT_EQ(ini.GetString("ZP-40 Voxandel", "PosX", "none"), "none");
+  EXPECT_EQ(ini.GetInt("ZP-40 Voxandel", "PosX", 480), 480);
+  ASSERT_TRUE(ini.WriteInt("ZP-40 Voxandel", "PosX", -3));
+  ASSERT_TRUE(ini.WriteString("Extensions", "zp", "/usr/bin/vxzp ^.zp"));
+  EXPECT_EQ(ini.GetInt("zp-40 voxandel", "posx", 480), -3);
+  EXPECT_EQ(ReadText(ini.Path()), "[ZP-40 Voxandel]\nPosX=-3\n\n[Extensions]\nzp=/usr/bin/vxzp ^.zp\n");
+}
+
+TEST(ProfileFile, PresentKeyWithBadNumberReadsZero) {
+  TempDir dir;
+  WriteText(dir.File("a.ini"), "[S]\nMIDIChannel=12x\nEmpty=\n");
+  const ProfileFile ini(dir.File("a.ini"));
+  EXPECT_EQ(ini.GetInt("S", "MIDIChannel", 1), 0);
+  EXPECT_EQ(ini.GetInt("S", "Empty", 1), 0);
+  EXPECT_EQ(ini.GetInt("S", "Absent", 1), 1);
+}
+
+TEST(ProfileFile, WriteLeavesNoTemporaryAndKeepsPermissions) {
+  TempDir dir;
+  const std::string path = dir.File("z.ini");
+  WriteText(path, "[S]\nk=1\n");
+  ::chmod(path.c_str(), 0640);
+  ASSERT_TRUE(ProfileFile(path).WriteString("S", "k", "2"));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(ProfileFile, FailedWriteLeavesTheOldFile) {
+  TempDir dir;
+  // The target is a directory: the rename cannot replace it.
+  std::filesystem::create_directory(dir.File("busy.ini"));
+  EXPECT_FALSE(ProfileFile(dir.File("busy.ini")).WriteString("S", "k", "v"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("busy.ini")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+  EXPECT_FALSE(ProfileFile(dir.File("no/such/dir.ini")).WriteString("S", "k", "v"));
+}
+
+}  // namespace
