@@ -1,0 +1,170 @@
+#include "files/document.h"
+
+#include <fstream>
+
+#include "files/program_file.h"
+#include "platform/atomic_file.h"
+
+namespace zp {
+
+namespace {
+
+std::string Format(std::string_view pattern, std::string_view a, std::string_view b = {}) {
+  // The patterns hold one or two "%s"; the values are inserted as text.
+  std::string out;
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern.substr(i, 2) == "%s") {
+      out += used++ == 0 ? a : b;
+      ++i;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
+}
+
+// Shows the hourglass for the lifetime of the object.
+class BusyCursor {
+ public:
+  explicit BusyCursor(DocumentUi& ui) : ui_(ui) { ui_.SetBusy(true); }
+  ~BusyCursor() { ui_.SetBusy(false); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  DocumentUi& ui_;
+};
+
+constexpr std::string_view kSavePrompt = "Do you want to save changes to:\r\n%s\r\nbefore %s ?";
+constexpr std::string_view kReadErrorText = "Read Error : File not found\r\n%s";
+constexpr std::string_view kWriteErrorText = "Write Error : Cannot save the file\r\n%s";
+
+}  // namespace
+
+std::string FileTitleOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void Document::Initialise() {
+  currentPath_.clear();
+  fileTitle_ = kUntitled;
+  programModified_ = false;
+  forceNew_ = true;
+}
+
+std::string Document::WindowTitle() const { return "ZP-40 Voxandel [" + fileTitle_ + "]"; }
+
+void Document::RefreshTitle() { ui_.SetWindowTitle(WindowTitle()); }
+
+bool Document::ConfirmDiscard(std::string_view word) {
+  if (!programModified_) return true;
+  const std::string text = Format(kSavePrompt, currentPath_.empty() ? kUntitled : currentPath_, word);
+  switch (ui_.AskSaveChanges(text)) {
+    case Answer::Yes:
+      return SaveProgram();
+    case Answer::No:
+      return true;
+    case Answer::Cancel:
+      break;
+  }
+  return false;
+}
+
+void Document::NewProgram() {
+  if (!forceNew_ && !programModified_ && !HasFile()) return;
+  if (!ConfirmDiscard("closing")) return;
+  {
+    BusyCursor busy(ui_);
+    if (!buffers_.ResetToDefault()) return;
+  }
+  forceNew_ = false;
+  currentPath_.clear();
+  programModified_ = false;
+  fileTitle_ = kUntitled;
+  RefreshTitle();
+  ui_.RedrawAllPanels();
+  ui_.TransmitProgram();
+}
+
+void Document::OpenCommand() {
+  if (!ConfirmDiscard("closing")) return;
+  const auto path = ui_.ChooseOpenPath(HasFile() ? fileTitle_ : std::string());
+  if (!path) return;
+  OpenProgramFile(*path);
+}
+
+void Document::OpenProgramFile(const std::string& path) {
+  std::optional<ReadOutcome> outcome;
+  {
+    BusyCursor busy(ui_);
+    std::ifstream file(path, std::ios::binary);
+    if (file) outcome = ReadProgramFile(file, buffers_.workingProgram);
+  }
+  if (!outcome) {
+    currentPath_.clear();
+    ui_.ShowFileWarning(Format(kReadErrorText, path));
+    return;
+  }
+  if (*outcome == ReadOutcome::InvalidFormat) ui_.ShowFileWarning(kDataErrorText);
+  if (*outcome == ReadOutcome::Ok) {
+    currentPath_ = path;
+    fileTitle_ = FileTitleOf(path);
+    programModified_ = false;
+    buffers_.Commit();
+    ui_.RedrawAllPanels();
+  } else {
+    currentPath_.clear();
+    fileTitle_ = kUntitled;
+  }
+  RefreshTitle();
+  ui_.TransmitProgram();
+}
+
+bool Document::WriteCurrentFile() {
+  bool ok;
+  {
+    BusyCursor busy(ui_);
+    const ProgramFileImage image = BuildProgramFileImage(buffers_.workingProgram);
+    ok = platform::WriteFileAtomically(currentPath_,
+                                       std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+  }
+  if (ok) {
+    programModified_ = false;
+  } else {
+    ui_.ShowFileWarning(Format(kWriteErrorText, currentPath_));
+  }
+  return ok;
+}
+
+bool Document::SaveProgram() {
+  if (!HasFile()) return SaveProgramAs();
+  // A failed save must stop a New, an Open or a quit that asked for it,
+  // or the program would be thrown away unsaved.
+  return WriteCurrentFile();
+}
+
+bool Document::SaveProgramAs() {
+  const auto path = ui_.ChooseSavePath(HasFile() ? fileTitle_ : std::string());
+  if (!path) return false;
+  const std::string oldPath = currentPath_;
+  const std::string oldTitle = fileTitle_;
+  currentPath_ = *path;
+  fileTitle_ = FileTitleOf(*path);
+  if (!WriteCurrentFile()) {
+    // The program still belongs to the file it had.
+    currentPath_ = oldPath;
+    fileTitle_ = oldTitle;
+    return false;
+  }
+  RefreshTitle();
+  return true;
+}
+
+void Document::OpenFromCommandLine(const std::string& argument) {
+  if (argument.empty()) return;
+  OpenProgramFile(argument);
+}
+
+}  // namespace zp

@@ -1,0 +1,71 @@
+#pragma once
+// The one document of the editor: the program in its two buffers, the file
+// it came from or was last saved to, and whether it changed since. Owns the
+// File commands and the save-changes question that guards them.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "program/program_buffers.h"
+
+namespace zp {
+
+enum class Answer { Yes, No, Cancel };
+
+// What the file commands need from the user interface and the MIDI output.
+class DocumentUi {
+ public:
+  virtual ~DocumentUi() = default;
+  virtual Answer AskSaveChanges(std::string_view text) = 0;
+  virtual void ShowFileWarning(std::string_view text) = 0;
+  // Full path chosen in the Open or Save As dialog, or nothing when cancelled.
+  virtual std::optional<std::string> ChooseOpenPath(std::string_view initialName) = 0;
+  virtual std::optional<std::string> ChooseSavePath(std::string_view initialName) = 0;
+  virtual void SetWindowTitle(std::string_view title) = 0;
+  virtual void SetBusy(bool busy) = 0;
+  virtual void RedrawAllPanels() = 0;
+  virtual void TransmitProgram() = 0;
+};
+
+inline constexpr std::string_view kUntitled = "Untitled";
+
+class Document {
+ public:
+  Document(ProgramBuffers& buffers, DocumentUi& ui) : buffers_(buffers), ui_(ui) {}
+
+  // No file, "Untitled", not modified, and the next New forced.
+  void Initialise();
+  void NewProgram();
+  void OpenCommand();
+  void OpenProgramFile(const std::string& path);
+  bool SaveProgram();
+  bool SaveProgramAs();
+  // True when the caller may go on; asks only when the program changed.
+  bool ConfirmDiscard(std::string_view word);
+  // The path is the first argument exactly as given.
+  void OpenFromCommandLine(const std::string& argument);
+
+  void SetProgramModified() { programModified_ = true; }
+  bool ProgramModified() const { return programModified_; }
+  const std::string& CurrentPath() const { return currentPath_; }
+  const std::string& FileTitle() const { return fileTitle_; }
+  bool HasFile() const { return !currentPath_.empty(); }
+  std::string WindowTitle() const;
+
+ private:
+  void RefreshTitle();
+  bool WriteCurrentFile();
+
+  ProgramBuffers& buffers_;
+  DocumentUi& ui_;
+  std::string currentPath_;
+  std::string fileTitle_{kUntitled};
+  bool programModified_ = false;
+  bool forceNew_ = true;
+};
+
+// The part of a path after its last "/".
+std::string FileTitleOf(const std::string& path);
+
+}  // namespace zp

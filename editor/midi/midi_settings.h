@@ -1,0 +1,14 @@
+#pragma once
+// The MIDI port and channel kept in the editor's settings file.
+
+#include "midi/midi_output.h"
+#include "platform/profile_file.h"
+
+namespace zp {
+
+// Reads "MIDIPort" (default 0, taken as it is) and "MIDIChannel" (default 1;
+// outside 1-16 it means channel 1), sets them on the output and applies the
+// port setting. Returns the channel number as stored, before the range check.
+int ReadMidiSettings(const platform::ProfileFile& settings, MidiOutput& output, const EffectLevels& levels);
+
+}  // namespace zp

@@ -1,0 +1,126 @@
+#include "midi/rtmidi_backend.h"
+
+#include <rtmidi/RtMidi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace zp {
+
+namespace {
+
+constexpr const char* kClientName = "ZP-40 Voxandel";
+constexpr const char* kPortName = "out";
+
+std::vector<RtMidi::Api> ApisToTry() {
+  const char* choice = std::getenv("ZP_MIDI_API");
+  if (choice && std::strcmp(choice, "jack") == 0) return {RtMidi::UNIX_JACK};
+  if (choice && std::strcmp(choice, "alsa") == 0) return {RtMidi::LINUX_ALSA};
+  return {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK};
+}
+
+// RtMidi reports some failures by callback instead of an exception (and
+// prints them when no callback is set).
+void OnRtMidiError(RtMidiError::Type type, const std::string&, void* userData) {
+  if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING) *static_cast<bool*>(userData) = true;
+}
+
+}  // namespace
+
+RtMidiBackend::RtMidiBackend() {
+  std::vector<RtMidi::Api> compiled;
+  RtMidi::getCompiledApi(compiled);
+  for (RtMidi::Api api : ApisToTry()) {
+    if (std::find(compiled.begin(), compiled.end(), api) == compiled.end()) continue;
+    try {
+      auto out = std::make_unique<RtMidiOut>(api, kClientName);
+      out->setErrorCallback(&OnRtMidiError, &failed_);
+      // A JACK client without a server constructs but reaches nothing; keep
+      // looking unless it is the last choice.
+      out_ = std::move(out);
+      if (api != RtMidi::UNIX_JACK || Connected()) break;
+    } catch (const RtMidiError&) {
+      // No ALSA sequencer on this machine: try the next system.
+    }
+  }
+}
+
+RtMidiBackend::~RtMidiBackend() = default;
+
+bool RtMidiBackend::Connected() {
+  try {
+    failed_ = false;
+    out_->getPortCount();
+    return !failed_;
+  } catch (const RtMidiError&) {
+    return false;
+  }
+}
+
+std::string RtMidiBackend::ApiName() const {
+  if (!out_) return {};
+  return out_->getCurrentApi() == RtMidi::LINUX_ALSA ? "ALSA" : "JACK";
+}
+
+std::vector<std::string> RtMidiBackend::OutputPortNames() {
+  std::vector<std::string> names;
+  if (!out_) return names;
+  try {
+    const unsigned count = out_->getPortCount();
+    for (unsigned i = 0; i < count; ++i) {
+      std::string name = out_->getPortName(i);
+      names.push_back(name.empty() ? "(unnamed port " + std::to_string(i + 1) + ")" : name);
+    }
+  } catch (const RtMidiError&) {
+  }
+  return names;
+}
+
+bool RtMidiBackend::VirtualPortAvailable() { return out_ != nullptr; }
+
+bool RtMidiBackend::OpenPort(unsigned index) {
+  if (!out_) return false;
+  try {
+    failed_ = false;
+    out_->openPort(index, kPortName);
+    virtualPort_ = false;
+    return !failed_ && out_->isPortOpen();
+  } catch (const RtMidiError&) {
+    return false;
+  }
+}
+
+bool RtMidiBackend::OpenVirtualPort() {
+  if (!out_) return false;
+  try {
+    failed_ = false;
+    out_->openVirtualPort(kPortName);
+    virtualPort_ = true;
+    return !failed_;
+  } catch (const RtMidiError&) {
+    return false;
+  }
+}
+
+void RtMidiBackend::Close() {
+  if (!out_) return;
+  try {
+    out_->closePort();
+  } catch (const RtMidiError&) {
+  }
+  virtualPort_ = false;
+}
+
+bool RtMidiBackend::Send(std::span<const std::uint8_t> message) {
+  if (!out_) return false;
+  try {
+    failed_ = false;
+    out_->sendMessage(message.data(), message.size());
+    return !failed_;
+  } catch (const RtMidiError&) {
+    return false;
+  }
+}
+
+}  // namespace zp

@@ -1,0 +1,36 @@
+#pragma once
+// The MIDI system through RtMidi: the ALSA sequencer where there is one,
+// the JACK server otherwise. ZP_MIDI_API=jack (or alsa) chooses.
+
+#include <memory>
+
+#include "midi/midi_backend.h"
+
+class RtMidiOut;
+
+namespace zp {
+
+class RtMidiBackend : public MidiBackend {
+ public:
+  RtMidiBackend();
+  ~RtMidiBackend() override;
+
+  std::vector<std::string> OutputPortNames() override;
+  bool VirtualPortAvailable() override;
+  bool OpenPort(unsigned index) override;
+  bool OpenVirtualPort() override;
+  void Close() override;
+  bool Send(std::span<const std::uint8_t> message) override;
+  std::chrono::microseconds WireTimePerByte() const override { return kCableTimePerByte; }
+
+  // "ALSA", "JACK", or "" when neither could be reached.
+  std::string ApiName() const;
+
+ private:
+  bool Connected();
+  std::unique_ptr<RtMidiOut> out_;
+  bool failed_ = false;  // set by RtMidi's error callback during a call
+  bool virtualPort_ = false;
+};
+
+}  // namespace zp

@@ -1,0 +1,17 @@
+#pragma once
+// Sections and keys of the editor's settings file.
+
+#include <string_view>
+
+namespace zp::keys {
+
+inline constexpr std::string_view kSection = "ZP-40 Voxandel";
+inline constexpr std::string_view kPosX = "PosX";
+inline constexpr std::string_view kPosY = "PosY";
+inline constexpr std::string_view kGrayDlg = "GrayDlg";
+inline constexpr std::string_view kMidiPort = "MIDIPort";
+inline constexpr std::string_view kMidiChannel = "MIDIChannel";
+inline constexpr std::string_view kExtensions = "Extensions";
+inline constexpr std::string_view kZpExtension = "zp";
+
+}  // namespace zp::keys

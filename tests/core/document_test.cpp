@@ -1,0 +1,219 @@
+// The File commands, the save-changes question and the window title.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "files/document.h"
+#include "files/program_file.h"
+#include "temp_dir.h"
+
+namespace {
+
+using zp::Answer;
+
+// Files written while it lives cannot grow past `bytes`, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+class ScriptedUi : public zp::DocumentUi {
+ public:
+  std::deque<Answer> answers;
+  std::deque<std::optional<std::string>> openPaths, savePaths;
+  std::vector<std::string> log;  // everything the document asked for, in order
+  std::string title;
+
+  Answer AskSaveChanges(std::string_view text) override {
+    log.push_back("ask " + std::string(text));
+    Answer a = answers.empty() ? Answer::Cancel : answers.front();
+    if (!answers.empty()) answers.pop_front();
+    return a;
+  }
+  void ShowFileWarning(std::string_view text) override { log.push_back("warn " + std::string(text)); }
+  std::optional<std::string> ChooseOpenPath(std::string_view initial) override {
+    log.push_back("open dialog " + std::string(initial));
+    return Pop(openPaths);
+  }
+  std::optional<std::string> ChooseSavePath(std::string_view initial) override {
+    log.push_back("save dialog " + std::string(initial));
+    return Pop(savePaths);
+  }
+  void SetWindowTitle(std::string_view t) override { title = t; }
+  void SetBusy(bool) override {}
+  void RedrawAllPanels() override {}
+  void TransmitProgram() override { log.push_back("transmit"); }
+
+ private:
+  static std::optional<std::string> Pop(std::deque<std::optional<std::string>>& q) {
+    if (q.empty()) return std::nullopt;
+    auto v = q.front();
+    q.pop_front();
+    return v;
+  }
+};
+
+struct DocumentTest : ::testing::Test {
+  void SetUp() override {
+    doc.Initialise();
+    doc.NewProgram();
+    ui.log.clear();
+  }
+  std::string WriteProgram(const std::string& name, std::uint8_t cutoff) {
+    zp::WorkingProgram w;
+    w.program = zp::DefaultProgram();
+    w.program[36] = cutoff;
+    const auto image = zp::BuildProgramFileImage(w);
+    const std::string path = dir.File(name);
+    WriteText(path, std::string(image.begin(), image.end()));
+    return path;
+  }
+  TempDir dir;
+  zp::ProgramBuffers buffers;
+  ScriptedUi ui;
+  zp::Document doc{buffers, ui};
+};
+
+TEST_F(DocumentTest, StartUpNewRunsAndALaterUntouchedNewDoesNothing) {
+  EXPECT_EQ(ui.title, "ZP-40 Voxandel [Untitled]");
+  EXPECT_EQ(buffers.workingProgram.program, zp::DefaultProgram());
+  doc.NewProgram();
+  EXPECT_TRUE(ui.log.empty());
+}
+
+TEST_F(DocumentTest, PromptTextAndWords) {
+  doc.SetProgramModified();
+  ui.answers = {Answer::Cancel};
+  EXPECT_FALSE(doc.ConfirmDiscard("quitting"));
+  EXPECT_EQ(ui.log.back(), "ask Do you want to save changes to:\r\nUntitled\r\nbefore quitting ?");
+  ui.answers = {Answer::No};
+  EXPECT_TRUE(doc.ConfirmDiscard("closing"));
+}
+
+TEST_F(DocumentTest, YesThenCancelledSaveAsStopsTheNew) {
+  buffers.workingProgram.program[36] = 5;
+  buffers.Commit();
+  doc.SetProgramModified();
+  ui.answers = {Answer::Yes};
+  ui.savePaths = {std::nullopt};
+  doc.NewProgram();
+  EXPECT_EQ(ui.log, (std::vector<std::string>{"ask Do you want to save changes to:\r\nUntitled\r\nbefore closing ?",
+                                              "save dialog "}));
+  EXPECT_EQ(buffers.workingProgram.program[36], 5);
+  EXPECT_TRUE(doc.ProgramModified());
+}
+
+TEST_F(DocumentTest, OpenReadsCommitsAndTransmits) {
+  const std::string path = WriteProgram("bass.zp", 42);
+  ui.openPaths = {path};
+  doc.OpenCommand();
+  EXPECT_EQ(buffers.committedProgram[36], 42);
+  EXPECT_EQ(ui.title, "ZP-40 Voxandel [bass.zp]");
+  EXPECT_EQ(doc.CurrentPath(), path);
+  EXPECT_EQ(ui.log.back(), "transmit");
+  // New after an open, untouched: back to the default, no question.
+  ui.log.clear();
+  doc.NewProgram();
+  EXPECT_EQ(ui.log, std::vector<std::string>{"transmit"});
+  EXPECT_EQ(ui.title, "ZP-40 Voxandel [Untitled]");
+}
+
+TEST_F(DocumentTest, CancelledOpenDialogKeepsTheChangedProgram) {
+  doc.SetProgramModified();
+  ui.answers = {Answer::No};
+  ui.openPaths = {std::nullopt};
+  doc.OpenCommand();
+  EXPECT_TRUE(doc.ProgramModified());
+  EXPECT_EQ(ui.log.back(), "open dialog ");
+}
+
+TEST_F(DocumentTest, InvalidFileKeepsTheProgramButBecomesUntitled) {
+  const std::string good = WriteProgram("good.zp", 11);
+  doc.OpenProgramFile(good);
+  const std::string bad = dir.File("bad.zp");
+  WriteText(bad, std::string(168, 'x'));
+  ui.log.clear();
+  doc.OpenProgramFile(bad);
+  EXPECT_EQ(ui.log, (std::vector<std::string>{"warn Data Error : Invalid data format", "transmit"}));
+  EXPECT_EQ(buffers.workingProgram.program[36], 11);
+  EXPECT_EQ(ui.title, "ZP-40 Voxandel [Untitled]");
+  EXPECT_FALSE(doc.HasFile());
+}
+
+TEST_F(DocumentTest, MissingFileSaysSoAndChangesNothingElse) {
+  doc.OpenFromCommandLine(dir.File("My Programs/no such.zp"));
+  EXPECT_EQ(ui.log, std::vector<std::string>{"warn Read Error : File not found\r\n" + dir.File("My Programs/no such.zp")});
+  EXPECT_EQ(ui.title, "ZP-40 Voxandel [Untitled]");
+}
+
+TEST_F(DocumentTest, CommandLinePathIsTakenAsGiven) {
+  std::filesystem::create_directory(dir.File("My Programs"));
+  const std::string path = WriteProgram("My Programs/Warm Bass.zp", 77);
+  doc.OpenFromCommandLine(path);
+  EXPECT_EQ(buffers.committedProgram[36], 77);
+  EXPECT_EQ(ui.title, "ZP-40 Voxandel [Warm Bass.zp]");
+}
+
+TEST_F(DocumentTest, SaveAsThenSaveWriteTheProgram) {
+  buffers.workingProgram.program[36] = 63;
+  doc.SetProgramModified();
+  ui.savePaths = {dir.File("lead.zp")};
+  EXPECT_TRUE(doc.SaveProgram());
+  EXPECT_FALSE(doc.ProgramModified());
+  EXPECT_EQ(ui.title, "ZP-40 Voxandel [lead.zp]");
+  zp::WorkingProgram back;
+  std::ifstream in(dir.File("lead.zp"), std::ios::binary);
+  ASSERT_EQ(zp::ReadProgramFile(in, back), zp::ReadOutcome::Ok);
+  EXPECT_EQ(back.program[36], 63);
+  EXPECT_EQ(ui.log, std::vector<std::string>{"save dialog "});
+}
+
+TEST_F(DocumentTest, FailedSaveKeepsTheOldFileTheProgramAndStopsTheQuit) {
+  const std::string path = WriteProgram("keep.zp", 20);
+  doc.OpenProgramFile(path);
+  const std::string before = ReadText(path);
+  buffers.workingProgram.program[36] = 90;
+  doc.SetProgramModified();
+  ui.log.clear();
+  ui.answers = {Answer::Yes};
+  {
+    FileSizeLimit full(100);  // as a full disk: the write stops short
+    EXPECT_FALSE(doc.ConfirmDiscard("quitting"));
+  }
+  ASSERT_EQ(ui.log.size(), 2u);
+  EXPECT_EQ(ui.log[1], "warn Write Error : Cannot save the file\r\n" + path);
+  EXPECT_TRUE(doc.ProgramModified());
+  EXPECT_EQ(buffers.workingProgram.program[36], 90);
+  EXPECT_EQ(ReadText(path), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(DocumentTest, FailedSaveAsKeepsTheFileItHad) {
+  const std::string path = WriteProgram("mine.zp", 20);
+  doc.OpenProgramFile(path);
+  doc.SetProgramModified();
+  ui.savePaths = {dir.File("no/such/folder/x.zp")};
+  EXPECT_FALSE(doc.SaveProgramAs());
+  EXPECT_EQ(doc.CurrentPath(), path);
+  EXPECT_EQ(ui.title, "ZP-40 Voxandel [mine.zp]");
+  EXPECT_TRUE(doc.ProgramModified());
+}
+
+}  // namespace
