@@ -1,6 +1,7 @@
 #pragma once
 // A MIDI backend that keeps every message it is given, for tests.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class RecordingMidiBackend : public MidiBackend {
   int failSendAfter = -1;  // refuse sends once this many have been accepted
 
   std::vector<std::vector<std::uint8_t>> sent;
+  std::function<void(const std::vector<std::uint8_t>&)> onSend;
   std::vector<std::string> events;  // "open 1", "open virtual", "close"
 
   std::vector<std::string> OutputPortNames() override { return ports; }
@@ -32,6 +34,7 @@ class RecordingMidiBackend : public MidiBackend {
   bool Send(std::span<const std::uint8_t> message) override {
     if (failSendAfter >= 0 && static_cast<int>(sent.size()) >= failSendAfter) return false;
     sent.emplace_back(message.begin(), message.end());
+    if (onSend) onSend(sent.back());
     return true;
   }
   std::chrono::microseconds WireTimePerByte() const override { return std::chrono::microseconds(0); }

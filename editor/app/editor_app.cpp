@@ -1,0 +1,226 @@
+#include "app/editor_app.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShortcut>
+
+#include "app/about_box.h"
+#include "app/file_type_registration.h"
+#include "app/main_window.h"
+#include "app/window_position.h"
+#include "midi/midi_settings.h"
+#include "panel/prog_user.h"
+#include "resources/menu_table.h"
+#include "resources/settings_keys.h"
+#include "resources/strings.h"
+
+namespace zp {
+
+using platform::MsgAnswer;
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+namespace {
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string S(const QString& s) { return s.toStdString(); }
+}  // namespace
+
+EditorApp::EditorApp(MidiBackend& backend, UiServices ui)
+    : ui_(ui),
+      midi_(backend, *this),
+      registry_([this](std::string_view caption, std::string_view text, WindowKey) {
+        ui_.boxes.Show(window_.get(), Q(caption), Q(text), MsgIcon::None, MsgButtons::Ok);
+      }) {}
+
+EditorApp::~EditorApp() = default;
+
+void EditorApp::Start(const StartOptions& options) {
+  settings_ = std::make_unique<platform::ProfileFile>(S(options.settingsPath));
+
+  // The grey look: on unless "GrayDlg" starts with the digit 0 (an empty
+  // value turns it on).
+  const std::string gray = settings_->GetString(keys::kSection, keys::kGrayDlg, "0");
+  grayMode_ = gray.empty() || gray.front() != '0';
+  if (auto* boxes = dynamic_cast<platform::QtMessageBoxes*>(&ui_.boxes)) boxes->SetGrayLook(grayMode_);
+
+  RegisterFileType(*settings_, S(options.programPath));
+  if (!options.dataHome.isEmpty()) RegisterDesktopFileType(S(options.dataHome), S(options.programPath));
+
+  window_ = std::make_unique<MainWindow>(MainWindow::Handlers{
+      [this](int command) { OnCommand(command); },
+      [this] { return OnCloseRequested(); },
+      [this] { midi_.AllNotesOff(); },
+  });
+  document_.Initialise();
+  BuildMenuBar();
+  InstallAccelerators();
+  window_->FixSize();
+
+  midi_.InitMidiOutput();
+  storedChannel_ = ReadMidiSettings(*settings_, midi_, CurrentEffectLevels());
+
+  document_.NewProgram();
+
+  const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+  const QRect created(window_->pos(), window_->frameGeometry().size());
+  const Point at = LoadWindowPosition(*settings_, desktop.x() + desktop.width(), desktop.y() + desktop.height(),
+                                      created.x() + created.width(), created.y() + created.height());
+  window_->move(at.x, at.y);
+
+  if (options.minimized) window_->showMinimized();
+  else window_->show();
+
+  if (!options.commandLineFile.isEmpty()) document_.OpenFromCommandLine(S(options.commandLineFile));
+  ShowAbout();
+}
+
+void EditorApp::Shutdown() {
+  midi_.ShutdownMidiOutput();
+  registry_.mc_FreeAllWRefCon();
+}
+
+void EditorApp::BuildMenuBar() {
+  QMenuBar* bar = window_->menuBar();
+  std::map<std::string_view, QMenu*> popups;
+  std::map<std::pair<std::string_view, std::string_view>, QMenu*> submenus;
+  for (const res::MenuItem& item : res::kMenu1) {
+    QMenu*& popup = popups[item.popup];
+    if (!popup) popup = bar->addMenu(Q(item.popup));
+    QMenu* target = popup;
+    if (!item.submenu.empty()) {
+      QMenu*& sub = submenus[{item.popup, item.submenu}];
+      if (!sub) sub = popup->addMenu(Q(item.submenu));
+      target = sub;
+    }
+    if (item.command == 0) {
+      target->addSeparator();
+      continue;
+    }
+    // The accelerator text after the tab is shown, the keys themselves are
+    // the accelerator table's.
+    QAction* action = target->addAction(Q(item.text));
+    const int command = item.command;
+    connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+    actions_[command] = action;
+  }
+  editMenu_ = popups["&Edit"];
+}
+
+void EditorApp::InstallAccelerators() {
+  for (const res::Accelerator& acc : res::kAccelerators1) {
+    // Application-wide: they work in the main window and the modeless
+    // Keyboard dialog, and Qt holds them back while a modal dialog runs.
+    auto* shortcut = new QShortcut(QKeySequence(Q(acc.keys)), window_.get());
+    shortcut->setContext(Qt::ApplicationShortcut);
+    const int command = acc.command;
+    connect(shortcut, &QShortcut::activated, this, [this, command] { OnCommand(command); });
+  }
+}
+
+QAction* EditorApp::CommandAction(int command) const {
+  const auto it = actions_.find(command);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void EditorApp::OnCommand(int command) {
+  if (command == res::kCmdKeyboard) return;  // the Keyboard dialog
+  midi_.AllNotesOff();
+  switch (command) {
+    case res::kCmdNew: document_.NewProgram(); break;
+    case res::kCmdOpen: document_.OpenCommand(); break;
+    case res::kCmdSave: document_.SaveProgram(); break;
+    case res::kCmdSaveAs: document_.SaveProgramAs(); break;
+    case res::kCmdExit: window_->close(); break;
+    case res::kCmdAllNotesOff: midi_.AllNotesOff(); break;
+    case res::kCmdAbout: ShowAbout(); break;
+    case res::kCmdMidiSetup:
+      // The MIDI Setup dialog comes here; the port is reopened and the
+      // program sent whichever way it closes.
+      midi_.ReopenMidiOutput();
+      SendProgramDump();
+      break;
+    default:
+      if (RunEditCommand(command, buffers_, *this)) RefreshEditMenu();
+      break;
+  }
+}
+
+bool EditorApp::OnCloseRequested() {
+  if (!document_.ConfirmDiscard("quitting")) return false;
+  const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+  const QPoint topLeft = window_->isMinimized() ? window_->normalGeometry().topLeft() : window_->pos();
+  SaveWindowPosition(*settings_, desktop.y() + desktop.height(), {topLeft.x(), topLeft.y()});
+  return true;
+}
+
+void EditorApp::Raise(bool minimized) {
+  QWidget* target = QApplication::activeModalWidget();
+  if (!target) target = window_.get();
+  if (!target) return;
+  if (target->isMinimized() && !minimized) target->showNormal();
+  if (window_->isMinimized() && !minimized) window_->showNormal();
+  target->raise();
+  target->activateWindow();
+}
+
+void EditorApp::ShowAbout() {
+  AboutBox about(window_.get(), grayMode_);
+  ui_.modal.Run(about);
+}
+
+void EditorApp::RefreshEditMenu() {
+  if (editMenu_) editMenu_->menuAction()->setEnabled(buffers_.EditMenuEnabled());
+}
+
+void EditorApp::ShowWarning(const QString& text) {
+  ui_.boxes.Show(window_.get(), QString(res::kCaption), text, MsgIcon::Warning, MsgButtons::Ok);
+}
+
+Answer EditorApp::AskSaveChanges(std::string_view text) {
+  switch (ui_.boxes.Show(window_.get(), QString(res::kCaption), Q(text), MsgIcon::Question, MsgButtons::YesNoCancel)) {
+    case MsgAnswer::Yes: return Answer::Yes;
+    case MsgAnswer::No: return Answer::No;
+    default: return Answer::Cancel;
+  }
+}
+
+void EditorApp::ShowFileWarning(std::string_view text) { ShowWarning(Q(text)); }
+
+std::optional<std::string> EditorApp::ChooseOpenPath(std::string_view initialName) {
+  const auto path = ui_.files.ChooseOpen(window_.get(), Q(initialName), grayMode_);
+  if (!path) return std::nullopt;
+  return S(*path);
+}
+
+std::optional<std::string> EditorApp::ChooseSavePath(std::string_view initialName) {
+  const auto path = ui_.files.ChooseSave(window_.get(), Q(initialName), grayMode_);
+  if (!path) return std::nullopt;
+  return S(*path);
+}
+
+void EditorApp::SetWindowTitle(std::string_view title) { window_->setWindowTitle(Q(title)); }
+
+void EditorApp::SetBusy(bool busy) {
+  if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+  else QApplication::restoreOverrideCursor();
+}
+
+void EditorApp::RedrawAllPanels() {
+  window_->centralWidget()->update();
+  RefreshEditMenu();
+}
+
+void EditorApp::InvalidatePanel(int panelId) {
+  if (ProgUser* panel = window_->Panel(panelId)) panel->update();
+}
+
+void EditorApp::ShowMidiWarning(std::string_view text) { ShowWarning(Q(text)); }
+
+void EditorApp::SetAllNotesOffEnabled(bool enabled) {
+  if (QAction* action = CommandAction(res::kCmdAllNotesOff)) action->setEnabled(enabled);
+}
+
+}  // namespace zp

@@ -1,0 +1,101 @@
+#pragma once
+// The running editor: it owns the program, the document, the MIDI output and
+// the main window, starts them in the order each relies on, routes the main
+// window's commands, and shuts them down.
+
+#include <QObject>
+#include <QString>
+#include <map>
+#include <memory>
+
+#include "app/ui_services.h"
+#include "app/window_ref_registry.h"
+#include "files/document.h"
+#include "midi/midi_output.h"
+#include "platform/profile_file.h"
+#include "program/edit_operations.h"
+
+class QAction;
+class QMenu;
+
+namespace zp {
+
+class MainWindow;
+
+struct StartOptions {
+  QString commandLineFile;  // the program's first argument, as given
+  bool minimized = false;
+  QString programPath;      // this copy's executable, for the file association
+  QString settingsPath;     // vxzp.ini
+  QString dataHome;         // for the desktop's file association
+};
+
+class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, private EditEffects {
+  Q_OBJECT
+ public:
+  EditorApp(MidiBackend& backend, UiServices ui);
+  ~EditorApp() override;
+
+  // Start-up up to and including the About box; the caller then runs the event loop.
+  void Start(const StartOptions& options);
+  // After the main window is gone: all notes off, port closed, registry freed.
+  void Shutdown();
+
+  // A command of the main window: a menu item, an accelerator or button 255.
+  void OnCommand(int command);
+  // The save-changes question; true when the window may close.
+  bool OnCloseRequested();
+  // Brings the editor's active window to the front (a second start asked).
+  void Raise(bool minimized);
+
+  MainWindow* Window() const { return window_.get(); }
+  ProgramBuffers& Buffers() { return buffers_; }
+  Document& Doc() { return document_; }
+  MidiOutput& Midi() { return midi_; }
+  WindowRefRegistry& Registry() { return registry_; }
+  bool GrayMode() const { return grayMode_; }
+  QAction* CommandAction(int command) const;
+  QMenu* EditMenu() const { return editMenu_; }
+
+  void RefreshEditMenu();
+  void SendProgramDump() { midi_.SendProgramDump(buffers_.workingProgram); }
+  void ShowWarning(const QString& text);
+
+ private:
+  void BuildMenuBar();
+  void InstallAccelerators();
+  void ShowAbout();
+  EffectLevels CurrentEffectLevels() const { return effectLevels_; }
+
+  // DocumentUi
+  Answer AskSaveChanges(std::string_view text) override;
+  void ShowFileWarning(std::string_view text) override;
+  std::optional<std::string> ChooseOpenPath(std::string_view initialName) override;
+  std::optional<std::string> ChooseSavePath(std::string_view initialName) override;
+  void SetWindowTitle(std::string_view title) override;
+  void SetBusy(bool busy) override;
+  void RedrawAllPanels() override;
+  void TransmitProgram() override { SendProgramDump(); }
+  // MidiOutputUi
+  void ShowMidiWarning(std::string_view text) override;
+  void SetAllNotesOffEnabled(bool enabled) override;
+  // EditEffects
+  void Transmit() override { SendProgramDump(); }
+  void InvalidatePanel(int panelId) override;
+  void SetProgramModified() override { document_.SetProgramModified(); }
+
+  UiServices ui_;
+  ProgramBuffers buffers_;
+  Document document_{buffers_, *this};
+  MidiOutput midi_;
+  WindowRefRegistry registry_;
+  EffectLevels effectLevels_;
+  std::unique_ptr<platform::ProfileFile> settings_;
+  std::unique_ptr<MainWindow> window_;
+  std::map<int, QAction*> actions_;
+  QMenu* editMenu_ = nullptr;
+  bool grayMode_ = false;
+  int storedChannel_ = 1;
+};
+
+}  // namespace zp

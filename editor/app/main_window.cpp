@@ -1,0 +1,77 @@
+#include "app/main_window.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+
+#include "panel/panel_layout.h"
+#include "panel/prog_user.h"
+#include "platform/gui/dialog_units.h"
+#include "platform/gui/gray_look.h"
+#include "resources/app_icon.h"
+#include "resources/strings.h"
+
+namespace zp {
+
+using platform::DialogRect;
+
+QWidget* FindControl(QWidget* parent, int id) {
+  for (QWidget* w : parent->findChildren<QWidget*>()) {
+    if (w->property("controlId").toInt() == id) return w;
+  }
+  return nullptr;
+}
+
+MainWindow::MainWindow(Handlers handlers) : handlers_(std::move(handlers)) {
+  setObjectName(QString(res::kClassName));
+  // Caption, system menu and minimise box; no sizing border, no maximise box.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowIcon(res::AppIcon());
+  setFont(platform::DialogFont());
+
+  auto* client = new QWidget(this);
+  client->setFixedSize(DialogRect(0, 0, res::kMainWidth, res::kMainHeight).size());
+  QPalette gray = client->palette();
+  gray.setColor(QPalette::Window, platform::kLightGray);
+  client->setPalette(gray);
+  client->setAutoFillBackground(true);
+  setCentralWidget(client);
+
+  const auto& b = res::kKeyboardButton;
+  auto* keyboard = new QPushButton(QString::fromUtf8(b.text), client);
+  keyboard->setProperty("controlId", b.id);
+  keyboard->setGeometry(DialogRect(b.x, b.y, b.width, b.height));
+  keyboard->setFocusPolicy(Qt::NoFocus);  // keys belong to the audition, not to the button
+  connect(keyboard, &QPushButton::clicked, this, [this] { handlers_.command(b.id); });
+
+  for (const auto& place : res::kPanels) {
+    auto* panel = new ProgUser(place.id, client);
+    panel->setGeometry(DialogRect(place.x, place.y, place.width, place.height));
+    panels_[place.id] = panel;
+  }
+}
+
+ProgUser* MainWindow::Panel(int id) const {
+  const auto it = panels_.find(id);
+  return it == panels_.end() ? nullptr : it->second;
+}
+
+void MainWindow::FixSize() {
+  adjustSize();
+  setFixedSize(sizeHint());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (handlers_.closeRequested && !handlers_.closeRequested()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && handlers_.deactivated) handlers_.deactivated();
+  QMainWindow::changeEvent(event);
+}
+
+}  // namespace zp

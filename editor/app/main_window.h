@@ -1,0 +1,40 @@
+#pragma once
+// The editor's main window "VXZP": a fixed-size window with the menu bar,
+// the twelve summary panels and the "Keyboard" button. It hands what it is
+// told to the application, which decides.
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+
+namespace zp {
+
+class ProgUser;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  struct Handlers {
+    std::function<void(int command)> command;
+    std::function<bool()> closeRequested;  // true lets the close go on
+    std::function<void()> deactivated;
+  };
+
+  explicit MainWindow(Handlers handlers);
+  ProgUser* Panel(int id) const;
+  // Fixes the window's size once the menu bar is in place.
+  void FixSize();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  Handlers handlers_;
+  std::map<int, ProgUser*> panels_;
+};
+
+// The child of `parent` whose "controlId" property is `id`.
+QWidget* FindControl(QWidget* parent, int id);
+
+}  // namespace zp

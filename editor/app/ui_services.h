@@ -1,0 +1,33 @@
+#pragma once
+// The editor's ways of asking the user, kept behind interfaces so tests can
+// answer them: message boxes, modal dialogs and the file dialogs.
+
+#include <QDialog>
+#include <QString>
+#include <optional>
+
+#include "platform/gui/message_box.h"
+
+namespace zp {
+
+class ModalRunner {
+ public:
+  virtual ~ModalRunner() = default;
+  virtual int Run(QDialog& dialog) { return dialog.exec(); }
+};
+
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+  // The chosen full path, or nothing when cancelled.
+  virtual std::optional<QString> ChooseOpen(QWidget* owner, const QString& initialName, bool grayMode) = 0;
+  virtual std::optional<QString> ChooseSave(QWidget* owner, const QString& initialName, bool grayMode) = 0;
+};
+
+struct UiServices {
+  platform::MessageBoxes& boxes;
+  ModalRunner& modal;
+  FileDialogs& files;
+};
+
+}  // namespace zp

@@ -1,0 +1,12 @@
+#pragma once
+// Texts of the editor shown in more than one place.
+
+namespace zp::res {
+
+inline constexpr char kCaption[] = "ZP-40 Voxandel";
+inline constexpr char kClassName[] = "VXZP";
+// String 120: the file dialogs' filter, text and pattern pairs.
+inline constexpr char kZpFilterText[] = "ZP Files (*.ZP)";
+inline constexpr char kAllFilterText[] = "All Files (*.*)";
+
+}  // namespace zp::res

@@ -1,0 +1,44 @@
+#pragma once
+// One running copy per user. The first start takes a lock file and listens
+// on a local socket named after the program; a later start connects, asks
+// the first to come to the front, and ends.
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLocalServer;
+
+namespace zp::platform {
+
+class SingleInstance : public QObject {
+  Q_OBJECT
+ public:
+  // `name` is the program's class name ("VXZP"); the socket and lock live
+  // in $XDG_RUNTIME_DIR (or the temporary directory), named per user id.
+  explicit SingleInstance(const QString& name, QObject* parent = nullptr);
+  ~SingleInstance() override;
+
+  static QString SocketPath(const QString& name);
+
+  // Becomes the running copy; false when another copy runs (or is starting).
+  bool Acquire();
+  // Asks a running copy to come to the front (restoring it unless
+  // `minimized`); false when none answered within `waitMs`.
+  static bool ActivateRunning(const QString& name, bool minimized, int waitMs = 3000);
+  // Whether a copy answers on the socket now.
+  static bool IsRunning(const QString& name);
+
+ signals:
+  void activationRequested(bool minimized);
+
+ private:
+  void OnConnection();
+
+  QString name_;
+  std::unique_ptr<QLockFile> lock_;
+  QLocalServer* server_ = nullptr;
+};
+
+}  // namespace zp::platform

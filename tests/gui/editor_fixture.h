@@ -1,0 +1,60 @@
+#pragma once
+// An editor started as a user would start it, with a temporary settings
+// file, a recording MIDI port and scripted dialogs.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/editor_app.h"
+#include "app/main_window.h"
+#include "support/recording_midi.h"
+#include "support/scripted_ui.h"
+
+namespace zp::testing {
+
+class EditorFixture : public ::testing::Test {
+ protected:
+  void WriteSettings(const QByteArray& text) {
+    QFile f(SettingsPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+  QString SettingsPath() const { return dir.filePath(QStringLiteral("vxzp.ini")); }
+  QString Path(const QString& name) const { return dir.filePath(name); }
+
+  void StartEditor(const QString& commandLineFile = {}, bool minimized = false) {
+    app = std::make_unique<EditorApp>(midi, UiServices{boxes, modal, files});
+    StartOptions options;
+    options.commandLineFile = commandLineFile;
+    options.minimized = minimized;
+    options.programPath = QStringLiteral("/usr/bin/vxzp");
+    options.settingsPath = SettingsPath();
+    options.dataHome = dir.filePath(QStringLiteral("data"));
+    app->Start(options);
+    // Accelerators act on the active window, as they would for the user.
+    app->Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->Window()));
+  }
+
+  void TearDown() override {
+    if (app) {
+      app->Window()->hide();
+      app->Shutdown();
+    }
+    app.reset();
+    QApplication::processEvents();
+  }
+
+  QTemporaryDir dir;
+  RecordingMidiBackend midi;
+  ScriptedBoxes boxes;
+  ScriptedModal modal;
+  ScriptedFileDialogs files;
+  std::unique_ptr<EditorApp> app;
+};
+
+}  // namespace zp::testing

@@ -1,0 +1,214 @@
+// The editor as a user starts and works it: start-up order, menus,
+// accelerators, the save-changes question, window position and settings.
+
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "editor_fixture.h"
+#include "files/program_file.h"
+#include "program/program_dump.h"
+#include "resources/menu_table.h"
+
+namespace zp::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using platform::MsgAnswer;
+
+QByteArray ProgramFileBytes(std::uint8_t modeFlags, std::uint8_t cutoff) {
+  WorkingProgram w;
+  w.program = DefaultProgram();
+  w.program[0] = modeFlags;
+  w.program[36] = cutoff;
+  const ProgramFileImage image = BuildProgramFileImage(w);
+  return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+bool IsDump(const Bytes& m) { return m.size() == kProgramDumpSize && m[0] == 0xF0; }
+
+using EditorShell = EditorFixture;
+
+TEST_F(EditorShell, StartUpSendsTheProgramBeforeShowingAndShowsAboutLast) {
+  WriteSettings("[ZP-40 Voxandel]\nMIDIPort=1\nMIDIChannel=1\n");
+  const QString file = Path(QStringLiteral("Warm Pad.zp"));
+  WriteFile(file, ProgramFileBytes(0x01, 50));
+  std::vector<bool> visibleAtDump;
+  midi.onSend = [&](const Bytes& m) {
+    if (IsDump(m)) visibleAtDump.push_back(app && app->Window() && app->Window()->isVisible());
+  };
+  QString titleAtAbout;
+  bool visibleAtAbout = false;
+  modal.onRun = [&](QDialog&) {
+    titleAtAbout = app->Window()->windowTitle();
+    visibleAtAbout = app->Window()->isVisible();
+  };
+  StartEditor(file);
+  EXPECT_EQ(modal.titles, QStringList{QStringLiteral("About Voxandel")});
+  EXPECT_EQ(titleAtAbout, QStringLiteral("ZP-40 Voxandel [Warm Pad.zp]"));
+  EXPECT_TRUE(visibleAtAbout);
+  // New before the window is shown, the opened file after it.
+  EXPECT_EQ(visibleAtDump, (std::vector<bool>{false, true}));
+  // The effect levels open the port first: reverb then chorus per channel.
+  ASSERT_GE(midi.sent.size(), 32u + 4u);
+  EXPECT_EQ(midi.sent[0], (Bytes{0xB0, 91, 40}));
+  EXPECT_EQ(midi.sent[1], (Bytes{0xB0, 93, 0}));
+  EXPECT_EQ(midi.sent[32], (Bytes{0xB0, 0x00, 0x3E}));
+  EXPECT_EQ(midi.sent[33], (Bytes{0xB0, 0x20, 0x00}));
+  EXPECT_EQ(midi.sent[34], (Bytes{0xC0, 0x60}));
+  EXPECT_TRUE(IsDump(midi.sent[35]));
+  EXPECT_EQ(app->Buffers().committedProgram[36], 50);
+}
+
+TEST_F(EditorShell, MenuBarItemsAndEditMenuState) {
+  StartEditor();
+  QStringList seen;
+  for (QAction* top : app->Window()->menuBar()->actions()) {
+    seen << top->text();
+    for (QAction* a : top->menu()->actions()) {
+      if (a->menu()) {
+        seen << "> " + a->text();
+        for (QAction* s : a->menu()->actions()) seen << ">> " + s->text();
+      } else {
+        seen << (a->isSeparator() ? QStringLiteral("-") : a->text());
+      }
+    }
+  }
+  const QStringList expected{
+      "&File", "&New\tCtrl+N", "&Open...\tCtrl+O", "-", "&Save\tCtrl+S", "Save &As...", "-", "E&xit\tAlt+X", "-",
+      "A&bout...", "&Edit", "> Copy &EG", ">> VDF EG  OSC1 to OSC2", ">> VDF EG  OSC2 to OSC1",
+      ">> VDA EG  OSC1 to OSC2", ">> VDA EG  OSC2 to OSC1", "> Copy &OSC Parameters", ">> OSC1 to OSC2",
+      ">> OSC2 to OSC1", "&Swap OSC Parameters", "&MIDI", "&MIDI Set Up...\tCtrl+M", "-", "&All Notes Off\tCtrl+A"};
+  EXPECT_EQ(seen, expected);
+  // Single program: the Edit menu is grey; None: All Notes Off is grey.
+  EXPECT_FALSE(app->EditMenu()->menuAction()->isEnabled());
+  EXPECT_FALSE(app->CommandAction(res::kCmdAllNotesOff)->isEnabled());
+  const QString file = Path(QStringLiteral("double.zp"));
+  WriteFile(file, ProgramFileBytes(0x01, 99));
+  files.openAnswers = {file};
+  app->OnCommand(res::kCmdOpen);
+  EXPECT_TRUE(app->EditMenu()->menuAction()->isEnabled());
+}
+
+TEST_F(EditorShell, AllNotesOffGoesOutTwiceFromTheMenu) {
+  WriteSettings("[ZP-40 Voxandel]\nMIDIPort=2\n");
+  StartEditor();
+  EXPECT_TRUE(app->CommandAction(res::kCmdAllNotesOff)->isEnabled());
+  midi.sent.clear();
+  QTest::keyClick(app->Window(), Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(midi.sent.size(), 32u);
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(midi.sent[i], (Bytes{static_cast<std::uint8_t>(0xB0 + i % 16), 120, 0}));
+}
+
+TEST_F(EditorShell, CtrlQAsksAndCancelKeepsTheEditorRunning) {
+  StartEditor();
+  app->Doc().SetProgramModified();
+  app->Window()->activateWindow();
+  boxes.answers = {MsgAnswer::Cancel};
+  QTest::keyClick(app->Window(), Qt::Key_Q, Qt::ControlModifier);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "Do you want to save changes to:\r\nUntitled\r\nbefore quitting ?");
+  EXPECT_EQ(boxes.shown[0].caption, "ZP-40 Voxandel");
+  EXPECT_EQ(boxes.shown[0].icon, platform::MsgIcon::Question);
+  EXPECT_TRUE(app->Window()->isVisible());
+  boxes.answers = {MsgAnswer::No};
+  QTest::keyClick(app->Window(), Qt::Key_X, Qt::AltModifier);
+  EXPECT_FALSE(app->Window()->isVisible());
+}
+
+TEST_F(EditorShell, YesThenCancelledSaveAsStopsTheNew) {
+  StartEditor();
+  app->Buffers().workingProgram.program[36] = 12;
+  app->Buffers().Commit();
+  app->Doc().SetProgramModified();
+  boxes.answers = {MsgAnswer::Yes};
+  files.saveAnswers = {std::nullopt};
+  QTest::keyClick(app->Window(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(files.asked, QStringList{QStringLiteral("save ")});
+  EXPECT_EQ(app->Buffers().workingProgram.program[36], 12);
+  EXPECT_TRUE(app->Doc().ProgramModified());
+}
+
+TEST_F(EditorShell, WindowPositionIsReadAtStartAndWrittenAtClose) {
+  WriteSettings("[ZP-40 Voxandel]\nPosX=40\nPosY=30\n");
+  StartEditor();
+  EXPECT_EQ(app->Window()->pos(), QPoint(40, 30));
+  app->Window()->move(70, 90);
+  app->Window()->close();
+  const platform::ProfileFile ini(SettingsPath().toStdString());
+  EXPECT_EQ(ini.GetInt("ZP-40 Voxandel", "PosX", -1), 70);
+  EXPECT_EQ(ini.GetInt("ZP-40 Voxandel", "PosY", -1), 90);
+}
+
+TEST_F(EditorShell, DeactivationSendsAllNotesOff) {
+  WriteSettings("[ZP-40 Voxandel]\nMIDIPort=1\n");
+  StartEditor();
+  midi.sent.clear();
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  EXPECT_EQ(midi.sent.size(), 16u);
+}
+
+TEST_F(EditorShell, GrayLookFollowsGrayDlg) {
+  struct Case {
+    const char* settings;
+    bool gray;
+  };
+  for (const Case c : {Case{"", false}, Case{"[ZP-40 Voxandel]\nGrayDlg=\n", true},
+                       Case{"[ZP-40 Voxandel]\nGrayDlg=1\n", true}, Case{"[ZP-40 Voxandel]\nGrayDlg=0\n", false},
+                       Case{"[ZP-40 Voxandel]\nGrayDlg=07\n", false}}) {
+    WriteSettings(c.settings);
+    QColor aboutBackground;
+    modal.onRun = [&](QDialog& d) { aboutBackground = d.palette().color(QPalette::Window); };
+    StartEditor();
+    EXPECT_EQ(app->GrayMode(), c.gray) << c.settings;
+    EXPECT_EQ(aboutBackground == QColor(192, 192, 192), c.gray) << c.settings;
+    TearDown();
+  }
+}
+
+TEST_F(EditorShell, FileTypeRegistrationIsWrittenOnce) {
+  StartEditor();
+  TearDown();
+  QFile ini(SettingsPath());
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  const QByteArray first = ini.readAll();
+  EXPECT_TRUE(first.contains("zp=/usr/bin/vxzp ^.zp"));
+  EXPECT_TRUE(QFile::exists(Path(QStringLiteral("data/applications/vxzp.desktop"))));
+  // Every write replaces the file, so an unchanged inode means no write.
+  struct stat before {}, after {};
+  ASSERT_EQ(::stat(SettingsPath().toLocal8Bit().constData(), &before), 0);
+  StartEditor();
+  ASSERT_EQ(::stat(SettingsPath().toLocal8Bit().constData(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+TEST_F(EditorShell, KeyboardButtonAndPanelPlaces) {
+  StartEditor();
+  auto* keyboard = qobject_cast<QPushButton*>(FindControl(app->Window(), 255));
+  ASSERT_NE(keyboard, nullptr);
+  EXPECT_EQ(keyboard->text(), "Keyboard");
+  EXPECT_EQ(keyboard->geometry(), QRect(130, 322, 85, 26));
+  QWidget* panel107 = FindControl(app->Window(), 107);
+  ASSERT_NE(panel107, nullptr);
+  EXPECT_EQ(panel107->size(), QSize(200, 142));
+  EXPECT_EQ(app->Window()->centralWidget()->size(), QSize(639, 364));
+}
+
+}  // namespace
+}  // namespace zp::testing
