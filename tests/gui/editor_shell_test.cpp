@@ -135,7 +135,7 @@ TEST_F(EditorShell, YesThenCancelledSaveAsStopsTheNew) {
   app->Buffers().Commit();
   app->Doc().SetProgramModified();
   boxes.answers = {MsgAnswer::Yes};
-  files.saveAnswers = {std::nullopt};
+  files.saveAnswers = {QString()};
   QTest::keyClick(app->Window(), Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(files.asked, QStringList{QStringLiteral("save ")});
   EXPECT_EQ(app->Buffers().workingProgram.program[36], 12);

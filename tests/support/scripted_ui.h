@@ -48,7 +48,8 @@ class ScriptedModal : public ModalRunner {
 
 class ScriptedFileDialogs : public FileDialogs {
  public:
-  std::deque<std::optional<QString>> openAnswers, saveAnswers;
+  // A null QString answers Cancel, as does an empty script.
+  std::deque<QString> openAnswers, saveAnswers;
   QStringList asked;
   std::optional<QString> ChooseOpen(QWidget*, const QString& initial, bool) override {
     asked.push_back("open " + initial);
@@ -60,10 +61,11 @@ class ScriptedFileDialogs : public FileDialogs {
   }
 
  private:
-  static std::optional<QString> Pop(std::deque<std::optional<QString>>& q) {
+  static std::optional<QString> Pop(std::deque<QString>& q) {
     if (q.empty()) return std::nullopt;
-    auto v = q.front();
+    const QString v = q.front();
     q.pop_front();
+    if (v.isNull()) return std::nullopt;
     return v;
   }
 };
