@@ -1,0 +1,86 @@
+// One editor per user: a second start raises the first and ends.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <thread>
+
+#include "platform/gui/single_instance.h"
+
+namespace {
+
+using zp::platform::SingleInstance;
+
+// Each test gets its own runtime folder, so no real editor is disturbed.
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+  }
+  void TearDown() override { qputenv("XDG_RUNTIME_DIR", saved_); }
+  QTemporaryDir runtime;
+
+ private:
+  QByteArray saved_;
+};
+
+TEST_F(SingleInstanceTest, SecondCopyAsksTheFirstToComeForward) {
+  SingleInstance first(QStringLiteral("VXZPTEST"));
+  ASSERT_TRUE(first.Acquire());
+  QSignalSpy raised(&first, &SingleInstance::activationRequested);
+  SingleInstance second(QStringLiteral("VXZPTEST"));
+  EXPECT_FALSE(second.Acquire());
+
+  bool answered = false;
+  std::thread client([&] { answered = SingleInstance::ActivateRunning(QStringLiteral("VXZPTEST"), true); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return raised.count() == 1; }, 5000));
+  client.join();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(raised.at(0).at(0).toBool(), true);  // asked to stay minimised
+}
+
+TEST_F(SingleInstanceTest, StaleSocketFileDoesNotBlockANewFirstCopy) {
+  {
+    QFile stale(SingleInstance::SocketPath(QStringLiteral("VXZPTEST")));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  }
+  SingleInstance first(QStringLiteral("VXZPTEST"));
+  EXPECT_TRUE(first.Acquire());
+  EXPECT_TRUE(SingleInstance::IsRunning(QStringLiteral("VXZPTEST")));
+}
+
+TEST_F(SingleInstanceTest, SecondEditorProcessEndsAtOnceWithZero) {
+  QTemporaryDir home;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), home.path());
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("ZP_MIDI_API"), QStringLiteral("jack"));
+  env.insert(QStringLiteral("JACK_NO_START_SERVER"), QStringLiteral("1"));
+
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(QStringLiteral(ZP_VXZP_PATH), {});
+  ASSERT_TRUE(first.waitForStarted(5000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return SingleInstance::IsRunning(QStringLiteral("VXZP")); }, 10000));
+
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(QStringLiteral(ZP_VXZP_PATH), {home.filePath(QStringLiteral("missing.zp"))});
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  first.terminate();
+  if (!first.waitForFinished(5000)) first.kill();
+  first.waitForFinished(5000);
+}
+
+}  // namespace
