@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
 #include <QShortcut>
 
@@ -47,7 +48,10 @@ void EditorApp::Start(const StartOptions& options) {
   if (auto* boxes = dynamic_cast<platform::QtMessageBoxes*>(&ui_.boxes)) boxes->SetGrayLook(grayMode_);
 
   RegisterFileType(*settings_, S(options.programPath));
-  if (!options.dataHome.isEmpty()) RegisterDesktopFileType(S(options.dataHome), S(options.programPath));
+  if (!options.dataHome.isEmpty() && RegisterDesktopFileType(S(options.dataHome), S(options.programPath))) {
+    // File managers read the MIME types from the compiled database.
+    QProcess::startDetached(QStringLiteral("update-mime-database"), {options.dataHome + QStringLiteral("/mime")});
+  }
 
   window_ = std::make_unique<MainWindow>(MainWindow::Handlers{
       [this](int command) { OnCommand(command); },
