@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "app/window_position.h"
 #include "midi/midi_settings.h"
+#include "panel/panel_layout.h"
 #include "panel/prog_user.h"
 #include "resources/menu_table.h"
 #include "resources/settings_keys.h"
@@ -57,7 +58,7 @@ void EditorApp::Start(const StartOptions& options) {
       [this](int command) { OnCommand(command); },
       [this] { return OnCloseRequested(); },
       [this] { midi_.AllNotesOff(); },
-  });
+  }, static_cast<PanelHost&>(*this));
   document_.Initialise();
   BuildMenuBar();
   InstallAccelerators();
@@ -168,6 +169,32 @@ void EditorApp::Raise(bool minimized) {
   if (window_->isMinimized() && !minimized) window_->showNormal();
   target->raise();
   target->activateWindow();
+}
+
+void EditorApp::PanelDoubleClicked(int id) {
+  midi_.AllNotesOff();
+  OpenPanelDialog(id);
+}
+
+void EditorApp::OpenPanelDialog(int panelId) {
+  ProgUser* panel = window_->Panel(panelId);
+  if (!panel) return;
+  buffers_.Commit();
+  highlightPanelId_ = panelId;
+  panel->update();
+  const auto place = std::find_if(res::kPanels.begin(), res::kPanels.end(),
+                                  [panelId](const res::PanelPlace& p) { return p.id == panelId; });
+  if (panelDialogs_) panelDialogs_->Run(place->dialogId, panelId, window_.get());
+  if (panelId == 101) {
+    // The mode may have changed: the oscillator-2 panels and the rows that
+    // depend on it.
+    for (int id : {112, 110, 111, 103, 106}) InvalidatePanel(id);
+  }
+  highlightPanelId_ = 0;
+  panel->update();
+  buffers_.Commit();
+  RefreshEditMenu();
+  SendProgramDump();
 }
 
 void EditorApp::ShowAbout() {

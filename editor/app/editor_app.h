@@ -12,6 +12,7 @@
 #include "app/window_ref_registry.h"
 #include "files/document.h"
 #include "midi/midi_output.h"
+#include "panel/prog_user.h"
 #include "platform/profile_file.h"
 #include "program/edit_operations.h"
 
@@ -30,7 +31,7 @@ struct StartOptions {
   QString dataHome;         // for the desktop's file association
 };
 
-class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, private EditEffects {
+class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, private EditEffects, private PanelHost {
   Q_OBJECT
  public:
   EditorApp(MidiBackend& backend, UiServices ui);
@@ -58,6 +59,12 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   QMenu* EditMenu() const { return editMenu_; }
 
   void RefreshEditMenu();
+  // The panel's group dialog, with the commits, marking, redraws and the
+  // program send around it.
+  void OpenPanelDialog(int panelId);
+  // Until set, a panel's dialog closes at once.
+  void SetPanelDialogs(PanelDialogs* dialogs) { panelDialogs_ = dialogs; }
+  int HighlightPanelId() const override { return highlightPanelId_; }
   void SendProgramDump() { midi_.SendProgramDump(buffers_.workingProgram); }
   void ShowWarning(const QString& text);
 
@@ -79,6 +86,11 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   // MidiOutputUi
   void ShowMidiWarning(std::string_view text) override;
   void SetAllNotesOffEnabled(bool enabled) override;
+  // PanelHost
+  const ProgramData& CommittedProgram() const override { return buffers_.committedProgram; }
+  void SetHighlightPanelId(int id) override { highlightPanelId_ = id; }
+  void PanelDoubleClicked(int id) override;
+  void OscBasicPainted() override { RefreshEditMenu(); }
   // EditEffects
   void Transmit() override { SendProgramDump(); }
   void InvalidatePanel(int panelId) override;
@@ -95,6 +107,8 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   std::map<int, QAction*> actions_;
   QMenu* editMenu_ = nullptr;
   bool grayMode_ = false;
+  int highlightPanelId_ = 0;
+  PanelDialogs* panelDialogs_ = nullptr;
   int storedChannel_ = 1;
 };
 

@@ -21,7 +21,7 @@ QWidget* FindControl(QWidget* parent, int id) {
   return nullptr;
 }
 
-MainWindow::MainWindow(Handlers handlers) : handlers_(std::move(handlers)) {
+MainWindow::MainWindow(Handlers handlers, PanelHost& panels) : handlers_(std::move(handlers)) {
   setObjectName(QString(res::kClassName));
   // Caption, system menu and minimise box; no sizing border, no maximise box.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -45,7 +45,7 @@ MainWindow::MainWindow(Handlers handlers) : handlers_(std::move(handlers)) {
   connect(keyboard, &QPushButton::clicked, this, [this] { handlers_.command(b.id); });
 
   for (const auto& place : res::kPanels) {
-    auto* panel = new ProgUser(place.id, client);
+    auto* panel = new ProgUser(place.id, panels, client);
     panel->setGeometry(DialogRect(place.x, place.y, place.width, place.height));
     panels_[place.id] = panel;
   }

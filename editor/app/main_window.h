@@ -10,6 +10,7 @@
 namespace zp {
 
 class ProgUser;
+class PanelHost;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -20,7 +21,7 @@ class MainWindow : public QMainWindow {
     std::function<void()> deactivated;
   };
 
-  explicit MainWindow(Handlers handlers);
+  MainWindow(Handlers handlers, PanelHost& panels);
   ProgUser* Panel(int id) const;
   // Fixes the window's size once the menu bar is in place.
   void FixSize();

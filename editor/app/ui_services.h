@@ -24,6 +24,14 @@ class FileDialogs {
   virtual std::optional<QString> ChooseSave(QWidget* owner, const QString& initialName, bool grayMode) = 0;
 };
 
+// Runs the modal parameter dialog of a panel's group; the dialog edits the
+// working program and restores it on Cancel.
+class PanelDialogs {
+ public:
+  virtual ~PanelDialogs() = default;
+  virtual void Run(int dialogId, int panelId, QWidget* owner) = 0;
+};
+
 struct UiServices {
   platform::MessageBoxes& boxes;
   ModalRunner& modal;

@@ -33,7 +33,7 @@ class EditorFixture : public ::testing::Test {
     options.minimized = minimized;
     options.programPath = QStringLiteral("/usr/bin/vxzp");
     options.settingsPath = SettingsPath();
-    options.dataHome = dir.filePath(QStringLiteral("data"));
+    options.dataHome = dataHome;
     app->Start(options);
     // Accelerators act on the active window, as they would for the user.
     app->Window()->activateWindow();
@@ -50,6 +50,7 @@ class EditorFixture : public ::testing::Test {
   }
 
   QTemporaryDir dir;
+  QString dataHome;  // empty: no desktop file association
   RecordingMidiBackend midi;
   ScriptedBoxes boxes;
   ScriptedModal modal;

@@ -183,6 +183,7 @@ TEST_F(EditorShell, GrayLookFollowsGrayDlg) {
 }
 
 TEST_F(EditorShell, FileTypeRegistrationIsWrittenOnce) {
+  dataHome = Path(QStringLiteral("data"));
   StartEditor();
   TearDown();
   QFile ini(SettingsPath());

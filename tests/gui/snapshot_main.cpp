@@ -1,10 +1,12 @@
 // Renders the editor's main window (and optionally its About box) offscreen
 // to PNG files, for the README and for looking at what users see.
-//   editor_snapshot OUTPUT_DIR [PROGRAM.zp]
+//   editor_snapshot OUTPUT_DIR [PROGRAM.zp | --rich]
+// --rich shows a Double program with every panel in use.
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/editor_app.h"
@@ -32,10 +34,26 @@ int main(int argc, char** argv) {
   };
   zp::EditorApp editor(midi, {boxes, modal, files});
   zp::StartOptions options;
-  options.commandLineFile = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+  const QString second = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+  const bool rich = second == QLatin1String("--rich");
+  options.commandLineFile = rich ? QString() : second;
   options.programPath = QStringLiteral("/usr/bin/vxzp");
   options.settingsPath = settings.filePath(QStringLiteral("vxzp.ini"));
   editor.Start(options);
+  if (rich) {
+    zp::ProgramData& p = editor.Buffers().workingProgram.program;
+    const std::uint8_t bytes[26] = {0x09, 24, 0xFF, 112, 0, 0xF9, 7, 12, 0xEC, 30, 60, 45, 50, 0xD8,
+                                    0xF6, 25, 0x43, 40, 10, 55, 2, 0xE2, 20, 0xF1, 0xCE, 33};
+    std::copy(std::begin(bytes), std::end(bytes), p.bytes.begin());
+    const std::uint8_t osc[45] = {30, 0x82, 45, 20, 10, 60, 0xF6, 15, 25, 3, 72, 60, 0xE7, 55, 20, 35, 40,
+                                  12, 90, 30, 60, 45, 40, 50, 0xEC, 88, 48, 0xF1, 30, 10, 25, 5, 99, 40,
+                                  80, 50, 70, 35, 0x13, 0x2C, 0x05, 0x88, 40, 0xE2, 0x21};
+    for (int o = 0; o < 2; ++o) std::copy(std::begin(osc), std::end(osc), p.bytes.begin() + 26 + 45 * o);
+    p[26 + 45 + 17] = 40;  // a different VDF envelope for OSC2
+    p[26 + 45 + 22] = 0xDD;
+    editor.Buffers().Commit();
+    editor.Window()->update();
+  }
   QApplication::processEvents();
   editor.Window()->grab().save(out + QStringLiteral("/main-window.png"));
   editor.Shutdown();

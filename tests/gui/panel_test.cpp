@@ -1,0 +1,156 @@
+// The summary panels under the mouse, their dialog protocol, and painting.
+
+#include <QMenu>
+#include <QTest>
+
+#include "editor_fixture.h"
+#include "panel/prog_user.h"
+#include "program/program_dump.h"
+
+namespace zp::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A panel dialog that records how it was opened and what had gone out, and
+// can edit the program as a dialog would.
+class RecordingPanelDialogs : public PanelDialogs {
+ public:
+  std::function<void(int dialogId, int panelId)> body;
+  std::vector<std::pair<int, int>> runs;
+  void Run(int dialogId, int panelId, QWidget*) override {
+    runs.emplace_back(dialogId, panelId);
+    if (body) body(dialogId, panelId);
+  }
+};
+
+// Pixel contents only: grabs may differ in metadata such as the colour space.
+bool SamePixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return false;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) return false;
+    }
+  }
+  return true;
+}
+
+class Panels : public EditorFixture {
+ protected:
+  void StartWithPort() {
+    WriteSettings("[ZP-40 Voxandel]\nMIDIPort=1\n");
+    StartEditor();
+    app->SetPanelDialogs(&dialogs);
+    midi.sent.clear();
+  }
+  ProgUser* Panel(int id) { return app->Window()->Panel(id); }
+  QImage Grab(int id) {
+    QApplication::processEvents();
+    return Panel(id)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+  RecordingPanelDialogs dialogs;
+};
+
+TEST_F(Panels, PressMarksAndReleaseOutsideRestores) {
+  StartWithPort();
+  ProgUser* panel = Panel(104);
+  const QImage before = Grab(104);
+  QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_EQ(app->HighlightPanelId(), 104);
+  const QImage marked = Grab(104);
+  // The mark inverts the client area inside a one-pixel border.
+  EXPECT_EQ(marked.pixel(0, 0), before.pixel(0, 0));
+  EXPECT_EQ(marked.pixel(20, 20) & 0xFFFFFF, ~before.pixel(20, 20) & 0xFFFFFF);
+  QTest::mouseMove(panel, QPoint(400, 300));
+  QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(400, 300));
+  EXPECT_EQ(app->HighlightPanelId(), 0);
+  const QImage after = Grab(104);
+  EXPECT_TRUE(SamePixels(after, before));
+  EXPECT_TRUE(midi.sent.empty());
+}
+
+TEST_F(Panels, InactiveOscillator2PanelsIgnoreTheMouse) {
+  StartWithPort();
+  for (int id : {110, 111, 112}) {
+    QTest::mousePress(Panel(id), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(app->HighlightPanelId(), 0);
+    QTest::mouseRelease(Panel(id), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseDClick(Panel(id), Qt::LeftButton, {}, QPoint(10, 10));
+  }
+  EXPECT_TRUE(dialogs.runs.empty());
+  EXPECT_TRUE(midi.sent.empty());
+}
+
+TEST_F(Panels, DoubleClickSendsAllNotesOffThenRunsTheDialogThenSendsTheProgram) {
+  StartWithPort();
+  std::size_t sentBeforeDialog = 0;
+  int markedDuringDialog = 0;
+  dialogs.body = [&](int, int) {
+    sentBeforeDialog = midi.sent.size();
+    markedDuringDialog = app->HighlightPanelId();
+  };
+  QTest::mouseDClick(Panel(107), Qt::LeftButton, {}, QPoint(30, 30));
+  ASSERT_EQ(dialogs.runs, (std::vector<std::pair<int, int>>{{604, 107}}));
+  EXPECT_EQ(markedDuringDialog, 107);
+  EXPECT_EQ(app->HighlightPanelId(), 0);
+  ASSERT_EQ(sentBeforeDialog, 16u);
+  for (std::size_t n = 0; n < 16; ++n) EXPECT_EQ(midi.sent[n], (Bytes{static_cast<std::uint8_t>(0xB0 + n), 120, 0}));
+  ASSERT_EQ(midi.sent.size(), 16u + 4u);
+  EXPECT_EQ(midi.sent.back().size(), kProgramDumpSize);
+}
+
+TEST_F(Panels, CancelEndsWithTheRestoredProgramDrawnAndSent) {
+  StartWithPort();
+  const QImage before = Grab(107);
+  dialogs.body = [&](int, int) {
+    app->Buffers().workingProgram.program[36] = 12;  // a change, heard at once
+    app->SendProgramDump();
+    app->Buffers().Restore();  // Cancel
+  };
+  app->OpenPanelDialog(107);
+  EXPECT_EQ(app->Buffers().committedProgram[36], 99);
+  const ProgramDump restored = BuildProgramDump(app->Buffers().workingProgram);
+  EXPECT_EQ(midi.sent.back(), Bytes(restored.begin(), restored.end()));
+  EXPECT_TRUE(SamePixels(Grab(107), before));
+}
+
+TEST_F(Panels, ChangingTheModeToDoubleInOscBasicActivatesTheOscillator2Panels) {
+  StartWithPort();
+  const QImage inactive = Grab(110);
+  dialogs.body = [&](int dialogId, int) {
+    EXPECT_EQ(dialogId, 601);
+    app->Buffers().workingProgram.program[0] = 0x01;
+  };
+  QTest::mouseDClick(Panel(101), Qt::LeftButton, {}, QPoint(30, 30));
+  EXPECT_FALSE(SamePixels(Grab(110), inactive));
+  EXPECT_TRUE(app->EditMenu()->menuAction()->isEnabled());
+  dialogs.body = nullptr;
+  QTest::mouseDClick(Panel(110), Qt::LeftButton, {}, QPoint(30, 30));
+  EXPECT_EQ(dialogs.runs.back(), (std::pair<int, int>{604, 110}));
+}
+
+TEST_F(Panels, PaintShowsTheCommittedValuesOnly) {
+  StartWithPort();
+  const QImage before = Grab(107);
+  app->Buffers().workingProgram.program[36] = 42;  // not committed: nothing changes
+  Panel(107)->update();
+  EXPECT_TRUE(SamePixels(Grab(107), before));
+  app->Buffers().Commit();
+  Panel(107)->update();
+  const QImage after = Grab(107);
+  // Only the Cutoff value's place (line 1, right of the label) changed.
+  QRect changed;
+  for (int y = 0; y < after.height(); ++y) {
+    for (int x = 0; x < after.width(); ++x) {
+      if (after.pixel(x, y) != before.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+    }
+  }
+  ASSERT_FALSE(changed.isEmpty());
+  EXPECT_GE(changed.left(), 75);
+  EXPECT_LE(changed.right(), 100);
+  EXPECT_GE(changed.top(), 19);
+  EXPECT_LE(changed.bottom(), 36);
+}
+
+}  // namespace
+}  // namespace zp::testing
