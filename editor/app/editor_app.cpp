@@ -12,6 +12,7 @@
 #include "app/file_type_registration.h"
 #include "app/main_window.h"
 #include "app/window_position.h"
+#include "dialogs/parameter_dialogs.h"
 #include "midi/midi_settings.h"
 #include "panel/panel_layout.h"
 #include "panel/prog_user.h"
@@ -59,6 +60,11 @@ void EditorApp::Start(const StartOptions& options) {
       [this] { return OnCloseRequested(); },
       [this] { midi_.AllNotesOff(); },
   }, static_cast<PanelHost&>(*this));
+  ownDialogs_ = std::make_unique<EditorPanelDialogs>(
+      ParamDialogContext{buffers_, registry_, [this] { SendProgramDump(); },
+                         [this] { document_.SetProgramModified(); }, {}, grayMode_},
+      ui_.modal);
+  panelDialogs_ = ownDialogs_.get();
   document_.Initialise();
   BuildMenuBar();
   InstallAccelerators();

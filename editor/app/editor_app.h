@@ -62,8 +62,9 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   // The panel's group dialog, with the commits, marking, redraws and the
   // program send around it.
   void OpenPanelDialog(int panelId);
-  // Until set, a panel's dialog closes at once.
+  // The parameter dialogs the panels open; tests may put others in.
   void SetPanelDialogs(PanelDialogs* dialogs) { panelDialogs_ = dialogs; }
+  PanelDialogs* CurrentPanelDialogs() const { return panelDialogs_; }
   int HighlightPanelId() const override { return highlightPanelId_; }
   void SendProgramDump() { midi_.SendProgramDump(buffers_.workingProgram); }
   void ShowWarning(const QString& text);
@@ -109,6 +110,7 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   bool grayMode_ = false;
   int highlightPanelId_ = 0;
   PanelDialogs* panelDialogs_ = nullptr;
+  std::unique_ptr<PanelDialogs> ownDialogs_;
   int storedChannel_ = 1;
 };
 

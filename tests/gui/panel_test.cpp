@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "editor_fixture.h"
+#include "dialogs/param_dialog.h"
 #include "panel/prog_user.h"
 #include "program/program_dump.h"
 
@@ -150,6 +151,28 @@ TEST_F(Panels, PaintShowsTheCommittedValuesOnly) {
   EXPECT_LE(changed.right(), 100);
   EXPECT_GE(changed.top(), 19);
   EXPECT_LE(changed.bottom(), 36);
+}
+
+TEST_F(Panels, RealDialogCancelledAfterChangesSendsTheRestoredProgram) {
+  WriteSettings("[ZP-40 Voxandel]\nMIDIPort=1\n");
+  StartEditor();
+  const ProgramData before = app->Buffers().workingProgram.program;
+  midi.sent.clear();
+  std::size_t sentInside = 0;
+  modal.onRun = [&](QDialog& dialog) {
+    auto& d = static_cast<ParamDialog&>(dialog);
+    d.Scroll(3, ScrollCode::LineUp);  // Cutoff 99 -> 98, heard at once
+    d.Scroll(19, ScrollCode::ThumbTrack, 50);
+    sentInside = midi.sent.size();
+    d.Command(2);
+  };
+  QTest::mouseDClick(Panel(107), Qt::LeftButton, {}, QPoint(30, 30));
+  EXPECT_EQ(sentInside, 16u + 2 * 4u);  // all notes off, then two programs
+  EXPECT_EQ(app->Buffers().workingProgram.program, before);
+  EXPECT_EQ(app->Buffers().committedProgram, before);
+  const ProgramDump restored = BuildProgramDump(app->Buffers().workingProgram);
+  EXPECT_EQ(midi.sent.back(), Bytes(restored.begin(), restored.end()));
+  EXPECT_FALSE(app->Doc().ProgramModified());
 }
 
 }  // namespace

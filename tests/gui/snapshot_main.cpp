@@ -11,6 +11,7 @@
 
 #include "app/editor_app.h"
 #include "app/main_window.h"
+#include "dialogs/parameter_dialogs.h"
 #include "support/recording_midi.h"
 #include "support/scripted_ui.h"
 
@@ -56,6 +57,16 @@ int main(int argc, char** argv) {
   }
   QApplication::processEvents();
   editor.Window()->grab().save(out + QStringLiteral("/main-window.png"));
+  // Every parameter dialog, as opened from its panel.
+  zp::ParamDialogContext context{editor.Buffers(), editor.Registry(), [] {}, [] {}, {}, editor.GrayMode()};
+  for (const auto& [dialogId, panelId] : {std::pair{601, 101}, {602, 106}, {603, 102}, {604, 107}, {606, 108},
+                                          {607, 105}, {609, 104}, {611, 109}, {612, 103}}) {
+    auto dialog = zp::MakeParameterDialog(dialogId, panelId, context, editor.Window());
+    dialog->show();
+    QApplication::processEvents();
+    dialog->grab().save(out + QStringLiteral("/dialog-%1.png").arg(dialogId));
+    dialog->hide();
+  }
   editor.Shutdown();
   return 0;
 }

@@ -1,0 +1,162 @@
+#include "controls/envelope_box.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "controls/control_frame.h"
+
+namespace zp {
+
+namespace {
+
+QScrollBar* BarById(QWidget* dialog, int id) {
+  if (id == 0) return nullptr;
+  for (QScrollBar* bar : dialog->findChildren<QScrollBar*>()) {
+    if (bar->property("controlId").toInt() == id) return bar;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+EnvelopeBox::EnvelopeBox(bool grayMode, QWidget* parent) : QWidget(parent), grayMode_(grayMode) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void EnvelopeBox::Bind(const std::array<Setup, 6>& setup, QWidget* dialog, EnvelopeHost* host, bool positiveOnly) {
+  host_ = host;
+  positiveOnly_ = positiveOnly;
+  selected_ = 0;
+  for (std::size_t i = 0; i < 6; ++i) {
+    EnvelopePoint& p = points_[i];
+    p = EnvelopePoint{};
+    if (setup[i].x >= 0) p.x = setup[i].x;
+    if (setup[i].y >= 0) p.y = setup[i].y;
+    p.timeBar = BarById(dialog, setup[i].timeId);
+    p.levelBar = BarById(dialog, setup[i].levelId);
+  }
+  Layout();
+}
+
+void EnvelopeBox::BindPitchEg(int f, QWidget* dialog, EnvelopeHost* host) {
+  Bind({{{kLeft, -1, 0, f},
+         {-1, -1, f + 2, f + 4},
+         {-1, kZero, f + 6, 0},
+         {kSustainX, kZero, 0, 0},
+         {kSustainX, kZero, 0, 0},
+         {-1, -1, f + 8, f + 10}}},
+       dialog, host, false);
+}
+
+void EnvelopeBox::BindVdfEg(int f, QWidget* dialog, EnvelopeHost* host) {
+  Bind({{{kLeft, kZero, 0, 0},
+         {-1, -1, f, f + 2},
+         {-1, -1, f + 4, f + 6},
+         {-1, -1, f + 8, f + 10},
+         {kSustainX, -1, 0, f + 10},  // the sustain level holds points 4 and 5
+         {-1, -1, f + 12, f + 14}}},
+       dialog, host, false);
+}
+
+void EnvelopeBox::BindVdaEg(int f, QWidget* dialog, EnvelopeHost* host) {
+  Bind({{{kLeft, kZero, 0, 0},
+         {-1, -1, f, f + 2},
+         {-1, -1, f + 4, f + 6},
+         {-1, -1, f + 8, f + 10},
+         {kSustainX, -1, 0, f + 10},
+         {-1, kZero, f + 12, 0}}},
+       dialog, host, true);
+}
+
+void EnvelopeBox::Layout() {
+  int prev = kLeft;
+  for (EnvelopePoint& p : points_) {
+    if (p.levelBar) p.y = kZero - p.levelBar->value() / 2;
+    if (p.timeBar) p.x = prev + p.timeBar->value() / 2;
+    prev = p.x;
+    p.handle = QRect(p.x - 2, p.y - 2, 5, 5);
+  }
+}
+
+void EnvelopeBox::Refresh() {
+  Layout();
+  repaint();
+}
+
+void EnvelopeBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::white);
+  DrawControlFrame(p, rect(), true, grayMode_);
+  // The axes, one pixel wide, with their arrow heads; each head is three
+  // strokes of 2, 4 and 6 pixels.
+  p.setPen(QPen(Qt::black, 1));
+  for (int i = 1; i <= 3; ++i) {
+    p.drawLine(12 - i, 2 + i, 11 + i, 2 + i);      // up
+    p.drawLine(245 - i, 62 - i, 245 - i, 61 + i);  // right
+  }
+  p.drawLine(kLeft, 3, kLeft, kZero);
+  if (!positiveOnly_) {
+    p.drawLine(kLeft, kZero, kLeft, 121);
+    for (int i = 1; i <= 3; ++i) p.drawLine(12 - i, 124 - i, 11 + i, 124 - i);  // down
+  }
+  p.drawLine(kLeft, kZero, 245, kZero);
+
+  Layout();
+  p.setPen(QPen(Qt::black, 2));
+  QPolygon curve;
+  for (const EnvelopePoint& pt : points_) curve << QPoint(pt.x, pt.y);
+  p.drawPolyline(curve);
+  for (const EnvelopePoint& pt : points_) p.fillRect(pt.handle, Qt::black);
+}
+
+void EnvelopeBox::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  selected_ = 0;
+  const QPoint at = e->position().toPoint();
+  for (std::size_t i = 0; i < points_.size(); ++i) {
+    const EnvelopePoint& p = points_[i];
+    // Fixed points cannot be picked.
+    if (p.handle.contains(at) && (p.levelBar || p.timeBar)) {
+      selected_ = static_cast<int>(i) + 1;
+      break;
+    }
+  }
+}
+
+void EnvelopeBox::mouseMoveEvent(QMouseEvent* e) {
+  if (selected_ == 0) return;
+  EnvelopePoint& p = points_[static_cast<std::size_t>(selected_ - 1)];
+  const QPoint m = e->position().toPoint();
+  bool changed = false;
+  const auto move = [&](QScrollBar* bar, int wanted) {
+    const int old = bar->value();
+    bar->setValue(wanted);  // the scroll bar clamps it to its range
+    if (bar->value() == old) return;
+    changed = true;
+    if (host_) {
+      host_->ShowValue(bar);
+      host_->StoreValue(bar);
+      host_->Transmit();
+    }
+  };
+  if (p.timeBar) move(p.timeBar, p.timeBar->value() + 2 * (m.x() - p.x));
+  if (p.levelBar) move(p.levelBar, p.levelBar->value() + 2 * (p.y - m.y()));
+  if (changed) Refresh();
+}
+
+void EnvelopeBox::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  if (selected_ != 0 && host_) {
+    const EnvelopePoint& p = points_[static_cast<std::size_t>(selected_ - 1)];
+    for (QScrollBar* bar : {p.levelBar, p.timeBar}) {
+      if (!bar) continue;
+      host_->ShowValue(bar);
+      host_->StoreValue(bar);
+    }
+  }
+  selected_ = 0;
+}
+
+}  // namespace zp

@@ -1,0 +1,123 @@
+#pragma once
+// The framework the nine parameter dialogs share: controls built from a
+// template, bound through the window reference registry to bytes of the
+// working program by the dialog's parameter map; every scroll step and
+// command stores at once and sends the whole program; OK keeps, Cancel
+// restores the program as it was when the dialog opened.
+
+#include <QDialog>
+#include <functional>
+#include <vector>
+
+#include "app/window_ref_registry.h"
+#include "controls/envelope_box.h"
+#include "dialogs/dialog_template.h"
+#include "program/params.h"
+#include "program/program_buffers.h"
+#include "resources/pgpr_tables.h"
+
+class QAbstractButton;
+class QLabel;
+class QScrollBar;
+
+namespace zp {
+
+class PMBox;
+
+// What every parameter dialog needs from the editor.
+struct ParamDialogContext {
+  ProgramBuffers& buffers;
+  WindowRefRegistry& registry;
+  std::function<void()> transmit;       // SendProgramDump
+  std::function<void()> setModified;    // programModified
+  std::function<void()> openKeyboard;   // the Keyboard dialog; may be empty
+  bool grayMode = false;
+};
+
+enum class ValueKind : std::uint32_t { Number = 1, NoteName, MultiSound, EnvelopePoint };
+
+// How a scroll bar moved, as the framework distinguishes it.
+enum class ScrollCode { LineDown, LineUp, PageDown, PageUp, ThumbTrack, ThumbPosition, Top, Bottom, EndScroll };
+
+class ParamDialog : public QDialog, protected EnvelopeHost {
+  Q_OBJECT
+ public:
+  ParamDialog(int dialogId, res::ParamMap map, ParamDialogContext& context, QWidget* owner);
+  ~ParamDialog() override;
+
+  QWidget* Control(int id) const;
+  QScrollBar* Bar(int id) const;
+  EnvelopeBox* Envelope() const;
+
+  // What the tests and the scroll bars drive: one scroll notification.
+  void Scroll(int barId, ScrollCode code, int thumbPosition = 0);
+  // One command notification from control `id`.
+  void Command(int id);
+
+ protected:
+  ProgramData& Program() { return context_.buffers.workingProgram.program; }
+
+  // Binding, in the order of the binding numbers (ids and numbers from the dialog).
+  void SetRange(int barId, int min, int max);
+  void SetKind(int barId, ValueKind kind);
+  void BindScroll(int barId, int binding);
+  void BindChoice(int firstId, int firstValue, int lastValue, int current, int binding);
+  void BindCheck(int id, int value, int binding);
+  void BindSignBoxes(int firstId, int firstBinding);
+  int ReadChoice(int firstId) const;
+  std::size_t ChoiceOffset(int firstId) const;
+  void CollectSignBoxes(int firstId);
+  void SetEnabled(int firstId, int lastId, bool enabled);
+  void SetNameTable(NameTable names) { names_ = names; }
+  // The names a multisound selector shows.
+  virtual NameTable NamesFor(int /*barId*/) const { return names_; }
+  void ShowValueOf(int barId);
+  void StoreValueOf(int barId);
+
+  // The dialog's part of a command notification: rebuild its bit fields,
+  // collect its sign boxes and transmit. `handled` tells whether the
+  // framework took the click (a choice, a sign box or the Keyboard button).
+  virtual void OnCommand(int id, bool handled) = 0;
+  // On OK, before the scroll bars are stored: merge the choices into their bytes.
+  virtual void StoreChoices() {}
+
+  // EnvelopeHost
+  void ShowValue(QScrollBar* bar) override;
+  void StoreValue(QScrollBar* bar) override;
+  void Transmit() override { context_.transmit(); }
+
+  void reject() override { Command(2); }
+  void accept() override { Command(1); }
+
+ private:
+  struct Binding {
+    enum class Type { Scroll, Choice, Sign } type;
+    int binding = 0;
+    std::size_t offset = 0;
+    ValueKind kind = ValueKind::Number;
+    int choice = -1;  // index into choices_
+    int firstId = 0;  // sign boxes: the row's first control
+  };
+  struct Choice {
+    std::vector<QAbstractButton*> buttons;
+    int firstValue = 0;
+    int current = 0;
+    bool checkBox = false;
+    std::size_t offset = 0;
+  };
+  Binding* BindingOf(const QWidget* w);
+  const Binding* BindingOf(const QWidget* w) const;
+  void Attach(QWidget* w, Binding b);
+  void Build(const DialogTemplate& t);
+  void Finish(bool store);
+
+  ParamDialogContext& context_;
+  res::ParamMap map_;
+  NameTable names_ = MultiSoundNames();
+  std::vector<Binding> bindings_;
+  std::vector<Choice> choices_;
+  std::vector<QWidget*> attached_;
+  bool finished_ = false;
+};
+
+}  // namespace zp
