@@ -10,7 +10,10 @@
 
 #include "app/editor_app.h"
 #include "app/main_window.h"
+#include "dialogs/parameter_dialogs.h"
+#include "midi/midi_output.h"
 #include "panel/prog_user.h"
+#include <QMouseEvent>
 
 namespace {
 
@@ -83,6 +86,69 @@ void BM_PaintOnePanel(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PaintOnePanel)->Unit(benchmark::kMicrosecond);
+
+// One scroll step in the VDF dialog: new position, value text, store, and
+// the dump built and handed to the MIDI system.
+class CountingMidi : public NoMidi {
+ public:
+  std::vector<std::string> OutputPortNames() override { return {"bench"}; }
+  bool OpenPort(unsigned) override { return true; }
+  bool Send(std::span<const std::uint8_t> m) override {
+    bytes += m.size();
+    return true;
+  }
+  std::size_t bytes = 0;
+};
+
+struct DialogBench {
+  DialogBench() : out(midi, ui) {
+    out.SetPortSetting(1);
+    out.OpenMidiOutput();
+    buffers.ResetToDefault();
+    dialog = zp::MakeParameterDialog(604, 107, context, nullptr);
+    dialog->show();
+    QApplication::processEvents();
+  }
+  struct QuietUi : zp::MidiOutputUi {
+    void ShowMidiWarning(std::string_view) override {}
+    void SetAllNotesOffEnabled(bool) override {}
+  } ui;
+  CountingMidi midi;
+  zp::MidiOutput out;
+  zp::ProgramBuffers buffers;
+  zp::WindowRefRegistry registry;
+  zp::ParamDialogContext context{buffers, registry, [this] { out.SendProgramDump(buffers.workingProgram); }, [] {},
+                                 {}, false};
+  std::unique_ptr<zp::ParamDialog> dialog;
+};
+
+void BM_ScrollStepToDump(benchmark::State& state) {
+  DialogBench b;
+  bool up = false;
+  for (auto _ : state) {
+    b.dialog->Scroll(3, (up = !up) ? zp::ScrollCode::LineUp : zp::ScrollCode::LineDown);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(b.midi.bytes));
+}
+BENCHMARK(BM_ScrollStepToDump)->Unit(benchmark::kMicrosecond);
+
+void BM_EnvelopeDragStep(benchmark::State& state) {
+  DialogBench b;
+  zp::EnvelopeBox* box = b.dialog->Envelope();
+  const auto p = box->Points()[1];
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(p.x, p.y), QPointF(p.x, p.y), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(box, &press);
+  int dx = 1;
+  for (auto _ : state) {
+    const auto at = box->Points()[1];
+    dx = -dx;
+    const QPointF to(at.x + dx, at.y);
+    QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);  // moves the bar, stores, sends and redraws
+  }
+}
+BENCHMARK(BM_EnvelopeDragStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
