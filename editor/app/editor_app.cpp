@@ -13,7 +13,9 @@
 #include "app/main_window.h"
 #include "app/window_position.h"
 #include "dialogs/parameter_dialogs.h"
+#include "midi/keyboard_dialog.h"
 #include "midi/midi_settings.h"
+#include "midi/midi_setup_dialog.h"
 #include "panel/panel_layout.h"
 #include "panel/prog_user.h"
 #include "resources/menu_table.h"
@@ -59,10 +61,13 @@ void EditorApp::Start(const StartOptions& options) {
       [this](int command) { OnCommand(command); },
       [this] { return OnCloseRequested(); },
       [this] { midi_.AllNotesOff(); },
+      [this](int key) { return AuditionKeyDown(key, midi_, keyboard_); },
+      [this](int key) { return AuditionKeyUp(key, midi_, keyboard_); },
   }, static_cast<PanelHost&>(*this));
   ownDialogs_ = std::make_unique<EditorPanelDialogs>(
       ParamDialogContext{buffers_, registry_, [this] { SendProgramDump(); },
-                         [this] { document_.SetProgramModified(); }, {}, grayMode_},
+                         [this] { document_.SetProgramModified(); }, [this] { OpenKeyboardDialog(); },
+                         grayMode_},
       ui_.modal);
   panelDialogs_ = ownDialogs_.get();
   document_.Initialise();
@@ -137,7 +142,10 @@ QAction* EditorApp::CommandAction(int command) const {
 }
 
 void EditorApp::OnCommand(int command) {
-  if (command == res::kCmdKeyboard) return;  // the Keyboard dialog
+  if (command == res::kCmdKeyboard) {
+    OpenKeyboardDialog();
+    return;
+  }
   midi_.AllNotesOff();
   switch (command) {
     case res::kCmdNew: document_.NewProgram(); break;
@@ -147,12 +155,7 @@ void EditorApp::OnCommand(int command) {
     case res::kCmdExit: window_->close(); break;
     case res::kCmdAllNotesOff: midi_.AllNotesOff(); break;
     case res::kCmdAbout: ShowAbout(); break;
-    case res::kCmdMidiSetup:
-      // The MIDI Setup dialog comes here; the port is reopened and the
-      // program sent whichever way it closes.
-      midi_.ReopenMidiOutput();
-      SendProgramDump();
-      break;
+    case res::kCmdMidiSetup: RunMidiSetup(); break;
     default:
       if (RunEditCommand(command, buffers_, *this)) RefreshEditMenu();
       break;
@@ -200,6 +203,36 @@ void EditorApp::OpenPanelDialog(int panelId) {
   panel->update();
   buffers_.Commit();
   RefreshEditMenu();
+  SendProgramDump();
+}
+
+void EditorApp::OpenKeyboardDialog() {
+  if (keyboardDialog_) {
+    keyboardDialog_->raise();
+    keyboardDialog_->activateWindow();
+    return;
+  }
+  midi_.AllNotesOff();
+  keyboardDialog_ = new KeyboardDialog(midi_, keyboard_, grayMode_, keyboardDialogPos_, window_.get());
+  connect(keyboardDialog_, &KeyboardDialog::closedAt, this, [this](QPoint at) { keyboardDialogPos_ = at; });
+  keyboardDialog_->show();
+  midi_.AllNotesOff();
+}
+
+void EditorApp::RunMidiSetup() {
+  const int channel = midi_.GetMidiChannel() + 1;
+  MidiSetupDialog dialog(midi_.Backend().OutputPortNames(), midi_.Backend().VirtualPortAvailable(),
+                         midi_.GetPortSetting(), channel, grayMode_, registry_, window_.get());
+  if (ui_.modal.Run(dialog) == QDialog::Accepted) {
+    midi_.SetMidiChannel(dialog.Channel() - 1);
+    // No entry selected (the stored port is gone): keep the setting.
+    if (dialog.SelectedPort() >= 0) midi_.SetPortSetting(dialog.SelectedPort());
+    const int port = midi_.GetPortSetting();
+    midi_.ApplyPortSetting(CurrentEffectLevels());
+    WriteMidiSettings(*settings_, port, dialog.Channel(), storedChannel_);
+  }
+  // Whichever way it closed, the port is opened afresh and the program sent.
+  midi_.ReopenMidiOutput();
   SendProgramDump();
 }
 

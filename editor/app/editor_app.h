@@ -11,6 +11,12 @@
 #include "app/ui_services.h"
 #include "app/window_ref_registry.h"
 #include "files/document.h"
+#include <QPoint>
+#include <QPointer>
+#include <optional>
+
+#include "midi/audition.h"
+#include "midi/keyboard_dialog.h"
 #include "midi/midi_output.h"
 #include "panel/prog_user.h"
 #include "platform/profile_file.h"
@@ -59,6 +65,10 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   QMenu* EditMenu() const { return editMenu_; }
 
   void RefreshEditMenu();
+  // Brings the Keyboard dialog up, or to the front when it is open.
+  void OpenKeyboardDialog();
+  KeyboardDialog* Keyboard() const { return keyboardDialog_; }
+  KeyboardState& KeyboardSettings() { return keyboard_; }
   // The panel's group dialog, with the commits, marking, redraws and the
   // program send around it.
   void OpenPanelDialog(int panelId);
@@ -73,7 +83,8 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   void BuildMenuBar();
   void InstallAccelerators();
   void ShowAbout();
-  EffectLevels CurrentEffectLevels() const { return effectLevels_; }
+  EffectLevels CurrentEffectLevels() const { return keyboard_.levels; }
+  void RunMidiSetup();
 
   // DocumentUi
   Answer AskSaveChanges(std::string_view text) override;
@@ -102,7 +113,9 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   Document document_{buffers_, *this};
   MidiOutput midi_;
   WindowRefRegistry registry_;
-  EffectLevels effectLevels_;
+  KeyboardState keyboard_;
+  QPointer<KeyboardDialog> keyboardDialog_;
+  std::optional<QPoint> keyboardDialogPos_;
   std::unique_ptr<platform::ProfileFile> settings_;
   std::unique_ptr<MainWindow> window_;
   std::map<int, QAction*> actions_;

@@ -1,8 +1,10 @@
 #include "app/main_window.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 
+#include "midi/virtual_keys.h"
 #include "panel/panel_layout.h"
 #include "panel/prog_user.h"
 #include "platform/gui/dialog_units.h"
@@ -72,6 +74,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && !isActiveWindow() && handlers_.deactivated) handlers_.deactivated();
   QMainWindow::changeEvent(event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  // A held key repeats as release-and-press pairs here: both halves are
+  // ignored, so holding a note key plays one note.
+  if (!event->isAutoRepeat() && handlers_.keyDown && handlers_.keyDown(VirtualKeyOf(*event))) return;
+  QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event) {
+  if (!event->isAutoRepeat() && handlers_.keyUp && handlers_.keyUp(VirtualKeyOf(*event))) return;
+  QMainWindow::keyReleaseEvent(event);
 }
 
 }  // namespace zp

@@ -19,6 +19,8 @@ class MainWindow : public QMainWindow {
     std::function<void(int command)> command;
     std::function<bool()> closeRequested;  // true lets the close go on
     std::function<void()> deactivated;
+    std::function<bool(int virtualKey)> keyDown;  // true when the audition took the key
+    std::function<bool(int virtualKey)> keyUp;
   };
 
   MainWindow(Handlers handlers, PanelHost& panels);
@@ -29,6 +31,8 @@ class MainWindow : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
   Handlers handlers_;

@@ -59,6 +59,7 @@ class MidiOutput {
   // port chosen the effect levels (which open it).
   void ApplyPortSetting(const EffectLevels& levels);
   void ShutdownMidiOutput();
+  MidiBackend& Backend() { return backend_; }
 
  private:
   bool SendOrFail(std::span<const std::uint8_t> message);

@@ -13,4 +13,12 @@ int ReadMidiSettings(const platform::ProfileFile& settings, MidiOutput& output, 
   return storedChannel;
 }
 
+void WriteMidiSettings(const platform::ProfileFile& settings, int port, int channel, int& storedChannel) {
+  settings.WriteInt(keys::kSection, keys::kMidiPort, port);
+  if (channel != storedChannel) {
+    settings.WriteInt(keys::kSection, keys::kMidiChannel, channel);
+    storedChannel = channel;
+  }
+}
+
 }  // namespace zp

@@ -11,4 +11,8 @@ namespace zp {
 // port setting. Returns the channel number as stored, before the range check.
 int ReadMidiSettings(const platform::ProfileFile& settings, MidiOutput& output, const EffectLevels& levels);
 
+// After OK in MIDI Setup: "MIDIPort" always; "MIDIChannel" (1-16) only when
+// it differs from the stored number, which then follows it.
+void WriteMidiSettings(const platform::ProfileFile& settings, int port, int channel, int& storedChannel);
+
 }  // namespace zp

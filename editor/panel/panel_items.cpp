@@ -21,13 +21,18 @@ int Shift(int v, bool plain) {
 }
 
 // Words with their shifts, indexed by value.
-constexpr std::array<PlacedText, 4> kModeWords{{{"Single", -13}, {"Double", -18}, {"Drums", -13}, {"Drums", -13}}};
-constexpr std::array<PlacedText, 2> kOnOffWords{{{"Off", 4}, {"On", 6}}};
-constexpr std::array<PlacedText, 4> kTrackModeWords{{{"Off", 4}, {"Low", -2}, {"High", -5}, {"All", 7}}};
-constexpr std::array<PlacedText, 4> kOscSelectWords{{{"Off", 4}, {"OSC1", -10}, {"OSC2", -10}, {"Both", -4}}};
+struct Word {
+  const char* text;
+  int shift;
+  operator PlacedText() const { return {text, shift}; }
+};
+constexpr std::array<Word, 4> kModeWords{{{"Single", -13}, {"Double", -18}, {"Drums", -13}, {"Drums", -13}}};
+constexpr std::array<Word, 2> kOnOffWords{{{"Off", 4}, {"On", 6}}};
+constexpr std::array<Word, 4> kTrackModeWords{{{"Off", 4}, {"Low", -2}, {"High", -5}, {"All", 7}}};
+constexpr std::array<Word, 4> kOscSelectWords{{{"Off", 4}, {"OSC1", -10}, {"OSC2", -10}, {"Both", -4}}};
 
 PlacedText OctaveWord(int code) {
-  static constexpr std::array<PlacedText, 4> kWords{{{"32'", 5}, {"16'", 5}, {"8'", 12}, {"4'", 12}}};
+  static constexpr std::array<Word, 4> kWords{{{"32'", 5}, {"16'", 5}, {"8'", 12}, {"4'", 12}}};
   if (code < kOctaveCodeMin || code > kOctaveCodeMax) return {"", 0};  // not made by the editor
   return kWords[static_cast<std::size_t>(code - kOctaveCodeMin)];
 }
