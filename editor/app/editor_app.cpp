@@ -207,7 +207,7 @@ void EditorApp::OpenPanelDialog(int panelId) {
 }
 
 void EditorApp::OpenKeyboardDialog() {
-  if (keyboardDialog_) {
+  if (keyboardDialog_ && keyboardDialog_->isVisible()) {
     keyboardDialog_->raise();
     keyboardDialog_->activateWindow();
     return;

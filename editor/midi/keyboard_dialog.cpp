@@ -177,7 +177,7 @@ void KeyboardDialog::changeEvent(QEvent* event) {
 void KeyboardDialog::CloseDialog() {
   piano_->Player().Release();
   emit closedAt(pos());
-  close();
+  QDialog::reject();  // hides it; being deleted on close, it then goes away
 }
 
 PianoArea::PianoArea(PianoPlayer& player, KeyboardState& state, KeyboardDialog& dialog, QWidget* parent)

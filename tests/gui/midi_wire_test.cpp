@@ -9,7 +9,10 @@
 
 #include "app/editor_app.h"
 #include "app/main_window.h"
+#include "midi/keyboard_dialog.h"
 #include "midi/rtmidi_backend.h"
+#include <QKeyEvent>
+#include <QApplication>
 #include "program/program_dump.h"
 #include "support/jack_session.h"
 #include "support/scripted_ui.h"
@@ -111,6 +114,28 @@ TEST_F(MidiWire, ABurstOfDumpsArrivesCompleteAndInOrder) {
     expected.push_back({0xC0, 0x60});
     expected.emplace_back(dump.begin(), dump.end());
   }
+  const auto got = jack.Received(before + expected.size(), 10000);
+  ASSERT_EQ(got.size(), before + expected.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), got.begin() + static_cast<std::ptrdiff_t>(before)));
+}
+
+TEST_F(MidiWire, PitchBendSweepAndReverbStepArriveCompleteAndInOrder) {
+  StartEditor(1);
+  const std::size_t before = StartUpMessages(0).size();
+  ASSERT_EQ(jack.Received(before).size(), before);
+  std::vector<Bytes> expected;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Comma, Qt::NoModifier, QStringLiteral(","));
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Comma, Qt::NoModifier, QStringLiteral(","));
+  QApplication::sendEvent(app->Window(), &press);
+  QApplication::sendEvent(app->Window(), &release);
+  for (int v = 64; v >= 2; v -= 2) expected.push_back({0xE0, 0, static_cast<std::uint8_t>(v)});
+  expected.push_back({0xE0, 0, 64});
+  app->OpenKeyboardDialog();  // all notes off before and after it opens
+  for (int round = 0; round < 2; ++round) {
+    for (int n = 0; n < 16; ++n) expected.push_back({static_cast<std::uint8_t>(0xB0 + n), 120, 0});
+  }
+  app->Keyboard()->Scroll(11, KeyboardDialog::Step::LineRight);
+  for (int n = 0; n < 16; ++n) expected.push_back({static_cast<std::uint8_t>(0xB0 + n), 91, 41});
   const auto got = jack.Received(before + expected.size(), 10000);
   ASSERT_EQ(got.size(), before + expected.size());
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), got.begin() + static_cast<std::ptrdiff_t>(before)));

@@ -1,0 +1,204 @@
+// The audition from the main window's keys, the Keyboard dialog and MIDI Setup.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+
+#include "editor_fixture.h"
+#include "midi/keyboard_dialog.h"
+#include "midi/midi_setup_dialog.h"
+#include "dialogs/param_dialog.h"
+#include "resources/menu_table.h"
+
+namespace zp::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class Keyboard : public EditorFixture {
+ protected:
+  void StartWithPort() {
+    WriteSettings("[ZP-40 Voxandel]\nMIDIPort=1\n");
+    StartEditor();
+    midi.sent.clear();
+  }
+  QString LabelText(KeyboardDialog* d, int id) { return qobject_cast<QLabel*>(d->Control(id))->text(); }
+};
+
+TEST_F(Keyboard, HeldKeyPlaysOneNote) {
+  StartWithPort();
+  QWidget* w = app->Window();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+  QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"), true);
+  QKeyEvent repeatPress(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"), true);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+  QApplication::sendEvent(w, &press);
+  for (int i = 0; i < 3; ++i) {
+    QApplication::sendEvent(w, &repeatRelease);
+    QApplication::sendEvent(w, &repeatPress);
+  }
+  QApplication::sendEvent(w, &release);
+  EXPECT_EQ(midi.sent, (std::vector<Bytes>{{0x90, 48, 64}, {0x80, 48, 64}}));
+}
+
+TEST_F(Keyboard, ButtonOpensOneDialogWithAllNotesOffAroundIt) {
+  StartWithPort();
+  QTest::mouseClick(qobject_cast<QWidget*>(FindControl(app->Window(), 255)), Qt::LeftButton);
+  ASSERT_NE(app->Keyboard(), nullptr);
+  EXPECT_EQ(midi.sent.size(), 32u);
+  KeyboardDialog* first = app->Keyboard();
+  app->OnCommand(res::kCmdKeyboard);
+  EXPECT_EQ(app->Keyboard(), first);
+  EXPECT_EQ(midi.sent.size(), 32u);  // a second open only activates it
+  EXPECT_EQ(LabelText(first, 5), "C 2");
+  EXPECT_EQ(LabelText(first, 6), "B 6");
+}
+
+TEST_F(Keyboard, OctaveLabelsAndReverbStep) {
+  StartWithPort();
+  app->OpenKeyboardDialog();
+  KeyboardDialog* d = app->Keyboard();
+  d->Scroll(4, KeyboardDialog::Step::Thumb, 0);
+  EXPECT_EQ(LabelText(d, 5), "C -1");
+  EXPECT_EQ(LabelText(d, 6), "B 3");
+  d->Scroll(4, KeyboardDialog::Step::Thumb, 6);
+  EXPECT_EQ(LabelText(d, 5), "C 5");
+  EXPECT_EQ(LabelText(d, 6), "G 9");
+  EXPECT_EQ(app->KeyboardSettings().octavePosition, 6);
+  // The computer keyboard follows the dialog's octave.
+  midi.sent.clear();
+  QTest::keyClick(app->Window(), Qt::Key_M);
+  EXPECT_EQ(midi.sent.front(), (Bytes{0x90, 107, 64}));
+
+  midi.sent.clear();
+  d->Scroll(11, KeyboardDialog::Step::LineRight);
+  ASSERT_EQ(midi.sent.size(), 16u);
+  for (int n = 0; n < 16; ++n) EXPECT_EQ(midi.sent[n], (Bytes{static_cast<std::uint8_t>(0xB0 + n), 0x5B, 41}));
+  EXPECT_EQ(LabelText(d, 12), "41");
+  d->Scroll(7, KeyboardDialog::Step::PageLeft);
+  EXPECT_EQ(app->KeyboardSettings().velocity, 54);
+  EXPECT_EQ(LabelText(d, 8), "54");
+}
+
+TEST_F(Keyboard, PianoUnderTheMouse) {
+  StartWithPort();
+  app->OpenKeyboardDialog();
+  KeyboardDialog* d = app->Keyboard();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+  QWidget* piano = d->Piano();
+  midi.sent.clear();
+  QTest::mousePress(piano, Qt::LeftButton, {}, QPoint(3, 10));
+  EXPECT_EQ(LabelText(d, 10), "C 2");
+  EXPECT_EQ(piano->cursor().shape(), Qt::PointingHandCursor);
+  QTest::mouseMove(piano, QPoint(12, 30));
+  QTest::mouseRelease(piano, Qt::LeftButton, {}, QPoint(12, 30));
+  EXPECT_EQ(midi.sent, (std::vector<Bytes>{{0x90, 36, 64}, {0x90, 36, 0}, {0x90, 38, 64}, {0x90, 38, 0}}));
+  EXPECT_TRUE(LabelText(d, 10).isEmpty());
+}
+
+TEST_F(Keyboard, ParameterDialogKeyboardButtonOpensIt) {
+  StartWithPort();
+  modal.onRun = [&](QDialog& dialog) {
+    static_cast<ParamDialog&>(dialog).Command(255);
+    EXPECT_NE(app->Keyboard(), nullptr);
+    static_cast<ParamDialog&>(dialog).Command(2);
+  };
+  app->OpenPanelDialog(104);
+  EXPECT_NE(app->Keyboard(), nullptr);
+}
+
+TEST_F(Keyboard, ClosedDialogKeepsItsPlace) {
+  StartWithPort();
+  app->OpenKeyboardDialog();
+  app->Keyboard()->move(200, 150);
+  const QPoint at = app->Keyboard()->pos();
+  QTest::mouseClick(app->Keyboard()->Control(1), Qt::LeftButton);
+  QTest::qWait(20);  // an event loop turn deletes the closed dialog
+  EXPECT_EQ(app->Keyboard(), nullptr);
+  app->OpenKeyboardDialog();
+  EXPECT_EQ(app->Keyboard()->pos(), at);
+}
+
+class MidiSetup : public EditorFixture {
+ protected:
+  QString IniText() {
+    QFile f(SettingsPath());
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(f.readAll());
+  }
+};
+
+TEST_F(MidiSetup, ShowsPortsAndChannelAndWritesOnOk) {
+  WriteSettings("[ZP-40 Voxandel]\nMIDIChannel=17\n");
+  StartEditor();
+  modal.onRun = [&](QDialog& dialog) {
+    auto& d = static_cast<MidiSetupDialog&>(dialog);
+    auto* ports = qobject_cast<QComboBox*>(d.Control(7));
+    ASSERT_EQ(ports->count(), 4);
+    EXPECT_EQ(ports->itemText(0), "None");
+    EXPECT_EQ(ports->itemText(1), "Port A");
+    EXPECT_EQ(ports->itemText(3), "MIDI Mapper");
+    EXPECT_EQ(ports->currentIndex(), 0);
+    EXPECT_EQ(qobject_cast<QLabel*>(d.Control(4))->text(), "1");
+    // The channel row is inside the dialog, where the user can see it.
+    EXPECT_LE(d.Control(3)->geometry().bottom(), d.height());
+    ports->setCurrentIndex(2);
+    d.accept();
+  };
+  QTest::keyClick(app->Window(), Qt::Key_M, Qt::ControlModifier);
+  ASSERT_EQ(modal.titles.back(), "MIDI Setup");
+  EXPECT_TRUE(IniText().contains("MIDIPort=2"));
+  EXPECT_TRUE(IniText().contains("MIDIChannel=1"));  // differs from the 17 held
+  EXPECT_EQ(app->Midi().GetPortSetting(), 2);
+  EXPECT_TRUE(app->Midi().IsOpen());
+  // The program goes out after the dialog (the M's release, a note off, follows it).
+  ASSERT_GE(midi.sent.size(), 2u);
+  EXPECT_EQ(midi.sent[midi.sent.size() - 2].size(), 138u);
+
+  modal.onRun = [&](QDialog& dialog) {
+    auto& d = static_cast<MidiSetupDialog&>(dialog);
+    d.ScrollChannel(MidiSetupDialog::Step::PageRight);
+    d.ScrollChannel(MidiSetupDialog::Step::LineRight);
+    EXPECT_EQ(qobject_cast<QLabel*>(d.Control(4))->text(), "5");
+    d.accept();
+  };
+  app->OnCommand(res::kCmdMidiSetup);
+  EXPECT_TRUE(IniText().contains("MIDIChannel=5"));
+  EXPECT_EQ(app->Midi().GetMidiChannel(), 4);
+  EXPECT_EQ(app->Registry().Count(), 0u);
+}
+
+TEST_F(MidiSetup, CancelChangesNothingButReopensAndSends) {
+  WriteSettings("[ZP-40 Voxandel]\nMIDIPort=1\nMIDIChannel=3\n");
+  StartEditor();
+  const QString before = IniText();
+  midi.events.clear();
+  midi.sent.clear();
+  modal.onRun = [&](QDialog& dialog) {
+    auto& d = static_cast<MidiSetupDialog&>(dialog);
+    qobject_cast<QComboBox*>(d.Control(7))->setCurrentIndex(0);
+    d.ScrollChannel(MidiSetupDialog::Step::LineRight);
+    d.reject();
+  };
+  app->OnCommand(res::kCmdMidiSetup);
+  EXPECT_EQ(IniText(), before);
+  EXPECT_EQ(app->Midi().GetMidiChannel(), 2);
+  EXPECT_EQ(midi.events, (std::vector<std::string>{"close", "open 0"}));
+  EXPECT_EQ(midi.sent.back().size(), 138u);
+}
+
+TEST_F(MidiSetup, StoredPortThatIsGoneSelectsNothingAndOkKeepsIt) {
+  WriteSettings("[ZP-40 Voxandel]\nMIDIPort=9\n");
+  StartEditor();
+  modal.onRun = [&](QDialog& dialog) {
+    auto& d = static_cast<MidiSetupDialog&>(dialog);
+    EXPECT_EQ(qobject_cast<QComboBox*>(d.Control(7))->currentIndex(), -1);
+    d.accept();
+  };
+  app->OnCommand(res::kCmdMidiSetup);
+  EXPECT_TRUE(IniText().contains("MIDIPort=9"));
+}
+
+}  // namespace
+}  // namespace zp::testing
