@@ -12,6 +12,8 @@
 #include "app/editor_app.h"
 #include "app/main_window.h"
 #include "dialogs/parameter_dialogs.h"
+#include "midi/keyboard_dialog.h"
+#include "midi/midi_setup_dialog.h"
 #include "support/recording_midi.h"
 #include "support/scripted_ui.h"
 
@@ -67,6 +69,14 @@ int main(int argc, char** argv) {
     dialog->grab().save(out + QStringLiteral("/dialog-%1.png").arg(dialogId));
     dialog->hide();
   }
+  editor.OpenKeyboardDialog();
+  QApplication::processEvents();
+  editor.Keyboard()->grab().save(out + QStringLiteral("/keyboard.png"));
+  zp::MidiSetupDialog setup({"Port A", "USB MIDI Interface"}, true, 1, 1, editor.GrayMode(), editor.Registry(),
+                            editor.Window());
+  setup.show();
+  QApplication::processEvents();
+  setup.grab().save(out + QStringLiteral("/midi-setup.png"));
   editor.Shutdown();
   return 0;
 }

@@ -1,0 +1,93 @@
+#include "converter/core/cli.h"
+
+#include <unistd.h>
+
+#include "converter/core/conversions.h"
+#include "converter/core/messages.h"
+#include "platform/atomic_file.h"
+
+namespace zp::conv {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: zpconv [--force] --to-syx FILE.zp...\n"
+    "       zpconv [--force] --to-mid FILE.zp...\n"
+    "       zpconv --hex FILE.syx\n"
+    "       zpconv --help | --version\n"
+    "Without arguments zpconv opens its dialog.\n"
+    "  --to-syx  write NAME.syx with the System Exclusive messages of NAME.zp\n"
+    "  --to-mid  duplicate NAME.zp as NAME.mid\n"
+    "  --hex     print the first 2048 bytes of a file in hexadecimal\n"
+    "  --force   replace existing outputs (otherwise they are skipped)\n";
+
+bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+}  // namespace
+
+bool WantsCommandLine(const std::vector<std::string>& args) { return !args.empty(); }
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  bool force = false;
+  std::string mode;
+  std::vector<std::string> files;
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      out << kUsage;
+      return 0;
+    }
+    if (a == "--version") {
+      out << "zpconv 1.00 (" << kAppFullName << ")\n";
+      return 0;
+    }
+    if (a == "--force") {
+      force = true;
+    } else if (a == "--to-syx" || a == "--to-mid" || a == "--hex") {
+      if (!mode.empty()) {
+        err << "zpconv: choose one of --to-syx, --to-mid and --hex\n" << kUsage;
+        return 2;
+      }
+      mode = a;
+    } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+      err << "zpconv: unknown option " << a << "\n" << kUsage;
+      return 2;
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (mode.empty() || files.empty() || (mode == "--hex" && files.size() != 1)) {
+    err << kUsage;
+    return 2;
+  }
+  if (mode == "--hex") {
+    const auto bytes = Exists(files[0]) ? platform::ReadWholeFile(files[0]) : std::nullopt;
+    if (!bytes) {
+      err << Fill(kMsgSyxNotFound, files[0]) << "\n";
+      return 1;
+    }
+    out << HexViewerText(*bytes) << "\n";
+    return 0;
+  }
+  const bool toSyx = mode == "--to-syx";
+  int status = 0;
+  for (const std::string& file : files) {
+    const std::string output = OutputPath(file, toSyx ? "syx" : "mid");
+    if (!Exists(file)) {
+      err << Fill(kMsgZpBad, file) << "\n";
+      status = 1;
+      continue;
+    }
+    if (!force && Exists(output)) {
+      err << "zpconv: '" << output << "' exists; not replaced (--force replaces it)\n";
+      status = 1;
+      continue;
+    }
+    const int result = toSyx ? ZpFileToSyxFile(file, nullptr) : ZpFileToMidFile(file, nullptr);
+    if (result == kBadSource) err << Fill(kMsgZpBad, file) << "\n";
+    if (result == kWriteFailed) err << Fill(kMsgWriteFailed, output) << "\n";
+    if (result != kDone) status = 1;
+  }
+  return status;
+}
+
+}  // namespace zp::conv

@@ -1,0 +1,55 @@
+#pragma once
+// The converter's conversions: a .zp program file to a raw System Exclusive
+// .syx file, a .zp file duplicated as .mid, and the viewer's hexadecimal
+// text of a .syx file. No Qt: the dialog and the command line share them.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zp::conv {
+
+// Results of one file's conversion.
+enum Result : int {
+  kDone = 1,
+  kDeclined = 0,      // the user kept the existing output
+  kCancelled = -1,    // the user stopped the batch
+  kBadSource = 255,   // the source is unreadable, empty or not a program file
+  kWriteFailed = 254, // the output could not be written; the old one is kept
+};
+
+enum class Replace { Yes, No, Cancel };
+
+// Asked before an existing output is replaced; `outputPath` names it.
+class ReplaceQuestion {
+ public:
+  virtual ~ReplaceQuestion() = default;
+  virtual Replace Ask(const std::string& outputPath) = 0;
+};
+
+// NAME.ZP becomes NAME.syx or NAME.mid: the last two characters make way.
+std::string OutputPath(const std::string& sourcePath, std::string_view extension);
+
+// Every System Exclusive message of a program file, concatenated as F0 ...
+// F7; nothing when the bytes are not a program file. The file is read in
+// blocks of 2048 bytes that must each begin with "MThd", and every F0 must
+// be followed by the length 81 0A that the editor writes. An empty source
+// holds no program.
+std::optional<std::string> ExtractSysEx(std::string_view source);
+
+// The output is written beside its target and renamed over it only when
+// every byte was written, so a failed conversion leaves the old file as it
+// was and no partial file. `ask` is null to replace without asking.
+int ZpFileToSyxFile(const std::string& sourcePath, ReplaceQuestion* ask);
+// A byte copy, except that a source compressed in the LZ expansion format
+// (it begins "SZDD") is expanded.
+int ZpFileToMidFile(const std::string& sourcePath, ReplaceQuestion* ask);
+
+// Two lower-case hex digits and a blank per byte, of at most the first 2048 bytes.
+std::string HexViewerText(std::string_view bytes);
+inline constexpr std::size_t kViewerLimit = 2048;
+
+// Exactly one "/" between a directory and a name.
+std::string JoinPath(const std::string& directory, const std::string& name);
+
+}  // namespace zp::conv

@@ -1,0 +1,41 @@
+#include "converter/core/options.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <utility>
+
+#include "platform/profile_file.h"
+
+namespace zp::conv {
+
+namespace {
+
+constexpr const char* kSection = "ZPCONV";
+
+std::array<std::pair<const char*, bool Options::*>, 5> Keys() {
+  return {{{"SysEx Begin", &Options::syxBegin},
+           {"SysEx Overwrite", &Options::syxOverwrite},
+           {"Midi Begin", &Options::midBegin},
+           {"Midi Overwrite", &Options::midOverwrite},
+           {"Warning Sounds", &Options::sound}}};
+}
+
+}  // namespace
+
+Options ReadSysConfigFile(const std::string& iniPath) {
+  Options options;
+  if (::access(iniPath.c_str(), F_OK) != 0) WriteSysConfigFile(iniPath, options);
+  const platform::ProfileFile ini(iniPath);
+  for (const auto& [key, flag] : Keys()) options.*flag = ini.GetInt(kSection, key, 1) != 0;
+  return options;
+}
+
+bool WriteSysConfigFile(const std::string& iniPath, const Options& options) {
+  const platform::ProfileFile ini(iniPath);
+  bool ok = true;
+  for (const auto& [key, flag] : Keys()) ok = ini.WriteString(kSection, key, options.*flag ? "1" : "0") && ok;
+  return ok;
+}
+
+}  // namespace zp::conv

@@ -1,0 +1,223 @@
+// The converter's conversions, viewer, settings and command line.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <sstream>
+
+#include "converter/core/cli.h"
+#include "converter/core/conversions.h"
+#include "converter/core/options.h"
+#include "files/program_file.h"
+#include "temp_dir.h"
+
+namespace {
+
+using namespace zp::conv;
+
+std::string EditorFile(std::uint8_t seed) {
+  zp::WorkingProgram w;
+  std::mt19937 rng(seed);
+  for (auto& b : w.program.bytes) b = static_cast<std::uint8_t>(rng());
+  const auto image = zp::BuildProgramFileImage(w);
+  return std::string(image.begin(), image.end());
+}
+
+class Answering : public ReplaceQuestion {
+ public:
+  explicit Answering(Replace a) : answer(a) {}
+  Replace Ask(const std::string& path) override {
+    asked.push_back(path);
+    return answer;
+  }
+  Replace answer;
+  std::vector<std::string> asked;
+};
+
+TEST(ExtractSysEx, EditorFileGivesTheStoredDump) {
+  const std::string file = EditorFile(1);
+  const auto sysex = ExtractSysEx(file);
+  ASSERT_TRUE(sysex);
+  ASSERT_EQ(sysex->size(), 139u);
+  EXPECT_EQ(sysex->substr(0, 5), std::string("\xF0\x42\x30\x34\x40", 5));
+  EXPECT_EQ(sysex->substr(5, 133), file.substr(30, 133));
+  EXPECT_EQ(static_cast<std::uint8_t>(sysex->back()), 0xF7);
+}
+
+TEST(ExtractSysEx, RefusesWhatIsNotAProgramFile) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::string wrongHead = EditorFile(2);
+  wrongHead[3] = 'x';
+  std::string wrongLength = EditorFile(3);
+  wrongLength[25] = 0x0B;
+  std::string secondBlock = EditorFile(4);
+  secondBlock.resize(2048 + 10, '\0');
+  std::string truncatedLength = std::string("MThd") + std::string(2040, '\0') + "\xF0\x81";
+  const Case cases[] = {{"fourth head byte", wrongHead},
+                        {"other length", wrongLength},
+                        {"second block without MThd", secondBlock},
+                        {"F0 at the block's end", truncatedLength},
+                        {"empty", ""}};
+  for (const Case& c : cases) EXPECT_FALSE(ExtractSysEx(c.bytes).has_value()) << c.name;
+  std::string twoBlocks = EditorFile(5);
+  twoBlocks.resize(2048, '\0');
+  twoBlocks += EditorFile(6);
+  const auto both = ExtractSysEx(twoBlocks);
+  ASSERT_TRUE(both);
+  EXPECT_EQ(both->size(), 2 * 139u);
+}
+
+TEST(ZpFileToSyxFile, WritesBesideTheSourceAndAsksBeforeReplacing) {
+  TempDir dir;
+  const std::string zp = dir.File("BASS.ZP");
+  WriteText(zp, EditorFile(7));
+  EXPECT_EQ(OutputPath(zp, "syx"), dir.File("BASS.syx"));
+  EXPECT_EQ(ZpFileToSyxFile(zp, nullptr), kDone);
+  EXPECT_EQ(ReadText(dir.File("BASS.syx")).size(), 139u);
+  Answering no(Replace::No), cancel(Replace::Cancel), yes(Replace::Yes);
+  WriteText(dir.File("BASS.syx"), "old");
+  EXPECT_EQ(ZpFileToSyxFile(zp, &no), kDeclined);
+  EXPECT_EQ(ReadText(dir.File("BASS.syx")), "old");
+  EXPECT_EQ(no.asked, std::vector<std::string>{dir.File("BASS.syx")});
+  EXPECT_EQ(ZpFileToSyxFile(zp, &cancel), kCancelled);
+  EXPECT_EQ(ZpFileToSyxFile(zp, &yes), kDone);
+  EXPECT_EQ(ReadText(dir.File("BASS.syx")).size(), 139u);
+}
+
+TEST(ZpFileToSyxFile, BadSourceKeepsAGoodOldSyxAndLeavesNoPartialFile) {
+  TempDir dir;
+  WriteText(dir.File("lead.syx"), "good old bytes");
+  WriteText(dir.File("lead.zp"), "MThd but nothing a program is made of\xF0\x01");
+  EXPECT_EQ(ZpFileToSyxFile(dir.File("lead.zp"), nullptr), kBadSource);
+  EXPECT_EQ(ReadText(dir.File("lead.syx")), "good old bytes");
+  WriteText(dir.File("empty.zp"), "");
+  EXPECT_EQ(ZpFileToSyxFile(dir.File("empty.zp"), nullptr), kBadSource);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("empty.syx")));
+  EXPECT_EQ(ZpFileToSyxFile(dir.File("missing.zp"), nullptr), kBadSource);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 3);
+}
+
+// An SZDD file that stores every byte as a literal.
+std::string Szdd(const std::string& data) {
+  std::string out("SZDD\x88\xF0\x27\x33\x41", 9);
+  out += data.empty() ? '\0' : data.back();
+  const auto n = static_cast<std::uint32_t>(data.size());
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((n >> (8 * i)) & 0xFF);
+  for (std::size_t i = 0; i < data.size(); i += 8) {
+    out += static_cast<char>(0xFF);
+    out += data.substr(i, 8);
+  }
+  return out;
+}
+
+TEST(ZpFileToMidFile, ByteCopyOrExpandedSzdd) {
+  TempDir dir;
+  const std::string program = EditorFile(8);
+  WriteText(dir.File("pad.zp"), program);
+  EXPECT_EQ(ZpFileToMidFile(dir.File("pad.zp"), nullptr), kDone);
+  EXPECT_EQ(ReadText(dir.File("pad.mid")), program);
+  WriteText(dir.File("packed.zp"), Szdd(program));
+  EXPECT_EQ(ZpFileToMidFile(dir.File("packed.zp"), nullptr), kDone);
+  EXPECT_EQ(ReadText(dir.File("packed.mid")), program);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("packed.mid.expand")));
+  WriteText(dir.File("broken.zp"), std::string("SZDD\x88\xF0\x27", 7));
+  EXPECT_EQ(ZpFileToMidFile(dir.File("broken.zp"), nullptr), kBadSource);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("broken.mid")));
+}
+
+TEST(HexViewerText, TwoLowerCaseDigitsAndABlankOfAtMost2048Bytes) {
+  EXPECT_EQ(HexViewerText(std::string("\xF0\x00\xF7", 3)), "f0 00 f7 ");
+  EXPECT_EQ(HexViewerText(std::string(3000, '\x0a')).size(), 2048u * 3);
+  EXPECT_EQ(HexViewerText(""), "");
+}
+
+TEST(JoinPath, ExactlyOneSlash) {
+  EXPECT_EQ(JoinPath("/", "a.zp"), "/a.zp");
+  EXPECT_EQ(JoinPath("/home/u", "a.zp"), "/home/u/a.zp");
+  EXPECT_EQ(JoinPath("/home/u/", "a.zp"), "/home/u/a.zp");
+}
+
+TEST(SysConfigFile, CreatedWithFiveOnesAndRead) {
+  TempDir dir;
+  const std::string ini = dir.File("ZPCONV.INI");
+  const Options first = ReadSysConfigFile(ini);
+  EXPECT_TRUE(first.syxBegin && first.syxOverwrite && first.midBegin && first.midOverwrite && first.sound);
+  EXPECT_EQ(ReadText(ini),
+            "[ZPCONV]\nSysEx Begin=1\nSysEx Overwrite=1\nMidi Begin=1\nMidi Overwrite=1\nWarning Sounds=1\n");
+  WriteText(ini, "[ZPCONV]\nSysEx Begin=0\nWarning Sounds=7\n");
+  const Options read = ReadSysConfigFile(ini);
+  EXPECT_FALSE(read.syxBegin);
+  EXPECT_TRUE(read.sound);
+  EXPECT_TRUE(read.midBegin);  // a missing key reads as 1
+}
+
+std::string RunShell(const std::string& command) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string out;
+  char buf[512];
+  while (pipe && std::fgets(buf, sizeof buf, pipe)) out += buf;
+  if (pipe) ::pclose(pipe);
+  return out;
+}
+
+TEST(SyxFiles, MidoReadsTheMessagesOfTheSource) {
+  TempDir dir;
+  std::string two = EditorFile(9);
+  two.resize(2048, '\0');
+  two += EditorFile(10);
+  WriteText(dir.File("two.zp"), two);
+  ASSERT_EQ(ZpFileToSyxFile(dir.File("two.zp"), nullptr), kDone);
+  const std::string got =
+      RunShell(std::string("'") + ZP_MIDO_PYTHON + "' '" + ZP_MIDO_SYX_CHECK + "' '" + dir.File("two.syx") + "'");
+  const auto hex = [](const std::string& s) {
+    std::string h;
+    char b[3];
+    for (unsigned char c : s) {
+      std::snprintf(b, sizeof b, "%02x", c);
+      h += b;
+    }
+    return h;
+  };
+  const std::string a = EditorFile(9), b = EditorFile(10);
+  EXPECT_EQ(got, "sysex " + hex(a.substr(26, 137)) + "\nsysex " + hex(b.substr(26, 137)) + "\n");
+}
+
+int Cli(std::vector<std::string> args, std::string* out = nullptr, std::string* err = nullptr) {
+  std::ostringstream o, e;
+  const int status = RunCommandLine(args, o, e);
+  if (out) *out = o.str();
+  if (err) *err = e.str();
+  return status;
+}
+
+TEST(CommandLine, ExitCodesAndOutputs) {
+  TempDir dir;
+  WriteText(dir.File("a.zp"), EditorFile(11));
+  WriteText(dir.File("b.zp"), EditorFile(12));
+  WriteText(dir.File("bad.zp"), "nothing");
+  std::string out, err;
+  EXPECT_EQ(Cli({"--to-syx", dir.File("a.zp"), dir.File("b.zp")}), 0);
+  EXPECT_EQ(ReadText(dir.File("a.syx")).size(), 139u);
+  // Existing outputs are skipped without --force; a bad file is reported.
+  EXPECT_EQ(Cli({"--to-syx", dir.File("a.zp"), dir.File("bad.zp")}, &out, &err), 1);
+  EXPECT_NE(err.find("not replaced"), std::string::npos);
+  EXPECT_NE(err.find("Error: '" + dir.File("bad.zp") + "' ZP-40 sound parameter file not found or bad format."),
+            std::string::npos);
+  EXPECT_EQ(Cli({"--force", "--to-syx", dir.File("a.zp")}), 0);
+  EXPECT_EQ(Cli({"--to-mid", dir.File("a.zp")}), 0);
+  EXPECT_EQ(ReadText(dir.File("a.mid")), ReadText(dir.File("a.zp")));
+  EXPECT_EQ(Cli({"--hex", dir.File("a.syx")}, &out), 0);
+  EXPECT_EQ(out.substr(0, 15), "f0 42 30 34 40 ");
+  EXPECT_EQ(Cli({"--hex", dir.File("none.syx")}), 1);
+  EXPECT_EQ(Cli({"--to-syx"}), 2);
+  EXPECT_EQ(Cli({"--bogus", "x"}), 2);
+  EXPECT_EQ(Cli({"--to-syx", "--to-mid", "x"}), 2);
+  EXPECT_EQ(Cli({"--help"}, &out), 0);
+  EXPECT_NE(out.find("--to-syx"), std::string::npos);
+}
+
+}  // namespace
