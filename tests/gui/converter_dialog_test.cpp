@@ -1,0 +1,234 @@
+// The converter's dialog with its message boxes answered.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QMenu>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <random>
+
+#include "converter/gui/converter_dialog.h"
+#include "converter/gui/small_dialogs.h"
+#include "files/program_file.h"
+#include "support/scripted_ui.h"
+
+namespace zp::conv {
+namespace {
+
+using platform::MsgAnswer;
+
+class StubLauncher : public Launcher {
+ public:
+  bool running = false;
+  std::vector<QString> started;
+  int patchbayError = 0;
+  bool EditorRunning() override { return running; }
+  void ActivateEditor() override { ++activations; }
+  bool StartProgram(const QString& path) override {
+    started.push_back(path);
+    return true;
+  }
+  bool WaitForEditor(int) override { return running; }
+  int StartPatchbay() override { return patchbayError; }
+  int activations = 0;
+};
+
+class ConverterDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  }
+  void TearDown() override {
+    dialog.reset();
+    QDir::setCurrent(saved);
+  }
+  void Write(const QString& name, const QByteArray& bytes) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  QByteArray Read(const QString& name) {
+    QFile f(dir.filePath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  static QByteArray Program(unsigned seed) {
+    WorkingProgram w;
+    std::mt19937 rng(seed);
+    for (auto& b : w.program.bytes) b = static_cast<std::uint8_t>(rng());
+    const auto image = BuildProgramFileImage(w);
+    return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
+  }
+  void Open() {
+    dialog = std::make_unique<ConverterDialog>(
+        ConverterServices{boxes, launcher, [this] { ++beeps; },
+                          [this](QDialog& d) { return modal ? modal(d) : int(QDialog::Rejected); }},
+        dir.path());
+  }
+  void SelectAllZp() {
+    dialog->List(113)->selectAll();
+  }
+
+  QTemporaryDir dir;
+  QString saved;
+  testing::ScriptedBoxes boxes;
+  StubLauncher launcher;
+  int beeps = 0;
+  std::function<int(QDialog&)> modal;
+  std::unique_ptr<ConverterDialog> dialog;
+};
+
+TEST_F(ConverterDialogTest, FirstStartCreatesTheSettingsAndAnEmptyDirectoryShowsNothing) {
+  Open();
+  EXPECT_EQ(Read(QStringLiteral("ZPCONV.INI")),
+            "[ZPCONV]\nSysEx Begin=1\nSysEx Overwrite=1\nMidi Begin=1\nMidi Overwrite=1\nWarning Sounds=1\n");
+  EXPECT_EQ(dialog->windowTitle(), "*.ZP to *.SYX Converter");
+  EXPECT_EQ(dialog->Text(112), "0/0");
+  EXPECT_EQ(dialog->Text(111), "*.zp");
+  EXPECT_EQ(dialog->Text(102), "0/0");
+  EXPECT_EQ(dialog->Text(101), "*.syx");
+  EXPECT_FALSE(dialog->Control(110)->isEnabled());
+  EXPECT_FALSE(dialog->Control(116)->isEnabled());
+  EXPECT_FALSE(dialog->Control(106)->isEnabled());
+  EXPECT_EQ(dialog->Text(114), QDir::currentPath());
+}
+
+TEST_F(ConverterDialogTest, ListsMatchBothCasesAndSelectionCounts) {
+  for (const char* name : {"bass.zp", "LEAD.ZP", "pad.Zp", "x.txt"}) Write(QString::fromLatin1(name), Program(1));
+  QDir().mkdir(QStringLiteral("sub"));
+  Open();
+  ASSERT_EQ(dialog->List(113)->count(), 3);
+  EXPECT_EQ(dialog->List(113)->item(0)->text(), "bass.zp");
+  EXPECT_EQ(dialog->List(115)->item(0)->text(), "[..]");
+  EXPECT_EQ(dialog->List(115)->item(1)->text(), "[sub]");
+  SelectAllZp();
+  EXPECT_EQ(dialog->Text(117), "3");
+  EXPECT_TRUE(dialog->Control(110)->isEnabled());
+  // Into the subdirectory: the lists follow and the buttons go grey.
+  dialog->OpenDirectoryEntry(dialog->List(115)->item(1));
+  EXPECT_EQ(dialog->List(113)->count(), 0);
+  EXPECT_FALSE(dialog->Control(110)->isEnabled());
+  dialog->OpenDirectoryEntry(dialog->List(115)->item(0));  // [..]
+  EXPECT_EQ(dialog->List(113)->count(), 3);
+}
+
+TEST_F(ConverterDialogTest, ConvertsEverySelectedFileAndShowsTheViewer) {
+  for (int i = 0; i < 300; ++i) Write(QStringLiteral("p%1.zp").arg(i, 3, 10, QLatin1Char('0')), Program(i));
+  Open();
+  SelectAllZp();
+  boxes.answers = {MsgAnswer::Ok};
+  dialog->ConvertToSyx();
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(Read(QStringLiteral("p%1.syx").arg(i, 3, 10, QLatin1Char('0'))).size(), 139);
+  EXPECT_EQ(dialog->List(103)->count(), 300);
+  EXPECT_EQ(boxes.shown.size(), 1u);  // only "Are you ready ..."
+  dialog->List(103)->setCurrentRow(0);
+  EXPECT_EQ(dialog->Text(105), "139");
+  EXPECT_TRUE(dialog->Text(106).startsWith("f0 42 30 34 40 "));
+  EXPECT_TRUE(dialog->Control(106)->isEnabled());
+}
+
+TEST_F(ConverterDialogTest, NoKeepsTheOldFileAndTheBatchGoesOn) {
+  Write(QStringLiteral("a.zp"), Program(1));
+  Write(QStringLiteral("b.zp"), Program(2));
+  Write(QStringLiteral("a.syx"), "old");
+  Open();
+  SelectAllZp();
+  boxes.answers = {MsgAnswer::Ok, MsgAnswer::No};
+  dialog->ConvertToSyx();
+  EXPECT_EQ(Read(QStringLiteral("a.syx")), "old");
+  EXPECT_EQ(Read(QStringLiteral("b.syx")).size(), 139);
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(boxes.shown[1].text,
+            "Do you really want to replace the current '" + dir.filePath("a.syx") + "' system exclusive message file ?");
+  EXPECT_EQ(beeps, 2);
+}
+
+TEST_F(ConverterDialogTest, CancelStopsTheMidBatchWithoutTheCompletionBox) {
+  Write(QStringLiteral("a.zp"), Program(1));
+  Write(QStringLiteral("b.zp"), Program(2));
+  Write(QStringLiteral("a.mid"), "old");
+  Open();
+  SelectAllZp();
+  boxes.answers = {MsgAnswer::Ok, MsgAnswer::Cancel};
+  dialog->DuplicateToMid();
+  EXPECT_EQ(boxes.shown.size(), 2u);
+  EXPECT_TRUE(Read(QStringLiteral("b.mid")).isEmpty());
+  // Without the old file: the completion box after the batch.
+  QFile::remove(dir.filePath("a.mid"));
+  boxes.shown.clear();
+  boxes.answers = {MsgAnswer::Ok};
+  dialog->DuplicateToMid();
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(boxes.shown[1].text, "Duplicates *.ZP files to *.MID files already done.");
+  EXPECT_EQ(Read(QStringLiteral("b.mid")), Program(2));
+}
+
+TEST_F(ConverterDialogTest, BadSourceIsReportedAndNoSoundsWhenTheyAreOff) {
+  Write(QStringLiteral("ZPCONV.INI"), "[ZPCONV]\nSysEx Begin=0\nWarning Sounds=0\n");
+  Write(QStringLiteral("bad.zp"), "not a program");
+  Open();
+  SelectAllZp();
+  dialog->ConvertToSyx();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text,
+            "Error: '" + dir.filePath("bad.zp") + "' ZP-40 sound parameter file not found or bad format.");
+  EXPECT_EQ(boxes.shown[0].icon, platform::MsgIcon::Stop);
+  EXPECT_EQ(beeps, 0);
+  EXPECT_FALSE(QFile::exists(dir.filePath("bad.syx")));
+}
+
+TEST_F(ConverterDialogTest, PreferencesCancelChangesNothingAndOkWrites) {
+  Open();
+  const QByteArray before = Read(QStringLiteral("ZPCONV.INI"));
+  modal = [](QDialog& d) {
+    static_cast<PreferencesDialog&>(d).Box(125)->setChecked(false);
+    return int(QDialog::Rejected);
+  };
+  dialog->EditPreferences();
+  EXPECT_EQ(Read(QStringLiteral("ZPCONV.INI")), before);
+  EXPECT_TRUE(dialog->CurrentOptions().sound);
+  modal = [](QDialog& d) {
+    static_cast<PreferencesDialog&>(d).Box(121)->setChecked(false);
+    return int(QDialog::Accepted);
+  };
+  dialog->EditPreferences();
+  EXPECT_TRUE(Read(QStringLiteral("ZPCONV.INI")).contains("SysEx Begin=0"));
+  EXPECT_FALSE(dialog->CurrentOptions().syxBegin);
+}
+
+TEST_F(ConverterDialogTest, EditorButtonFollowsTheProgramFileAndTheRunningEditor) {
+  Open();
+  EXPECT_FALSE(dialog->Control(108)->isEnabled());
+  Write(QStringLiteral("vxzp"), "#!/bin/sh\n");
+  dialog.reset();
+  Open();
+  EXPECT_TRUE(dialog->Control(108)->isEnabled());
+  dialog->LaunchEditor();  // starts it, but no editor answers
+  ASSERT_EQ(launcher.started.size(), 1u);
+  EXPECT_EQ(launcher.started[0], dir.filePath("vxzp"));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "Error: Corvale (ZP-40) Voxandel (" + dir.filePath("vxzp") + ") not found.");
+  launcher.running = true;
+  dialog->LaunchEditor();
+  EXPECT_EQ(launcher.activations, 1);
+  EXPECT_EQ(launcher.started.size(), 1u);
+}
+
+TEST_F(ConverterDialogTest, SystemMenuItemsAndAFailedPatchbay) {
+  Open();
+  QStringList items;
+  for (QAction* a : dialog->SystemMenu()->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(items, (QStringList{"-", "&Launch MIDI Mapper...", "-", "&About..."}));
+  launcher.patchbayError = 2;
+  dialog->LaunchMidiMapper();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "WinExec failed; error code = 2");
+  EXPECT_EQ(beeps, 0);
+}
+
+}  // namespace
+}  // namespace zp::conv
