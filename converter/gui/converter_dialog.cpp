@@ -90,6 +90,7 @@ ConverterDialog::ConverterDialog(ConverterServices services, const QString& star
   setWindowTitle(Q(kAppFullName));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
+  setFont(ConverterFont());
   setFixedSize(ConverterRect(0, 0, 297, 214).size());
   Build();
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -157,6 +158,8 @@ void ConverterDialog::Build() {
   Control(110)->setEnabled(false);
   Control(116)->setEnabled(false);
   static_cast<QLabel*>(Control(114))->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // The path runs to the dialog's edge at most.
+  Control(114)->setFixedWidth(width() - Control(114)->x() - 4);
 
   connect(static_cast<QPushButton*>(Control(2)), &QPushButton::clicked, this, &QDialog::reject);
   connect(static_cast<QPushButton*>(Control(108)), &QPushButton::clicked, this, &ConverterDialog::LaunchEditor);

@@ -10,7 +10,14 @@
 namespace zp::conv {
 
 QRect ConverterRect(int x, int y, int width, int height) {
-  return {x * 6 / 4, y * 13 / 8, width * 6 / 4, height * 13 / 8};
+  return {x * kConverterBaseX / 4, y * kConverterBaseY / 8, width * kConverterBaseX / 4, height * kConverterBaseY / 8};
+}
+
+QFont ConverterFont() {
+  QFont font(QStringLiteral("Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  return font;
 }
 
 namespace {
@@ -30,6 +37,7 @@ constexpr BoxDef kBoxes[] = {
 
 PreferencesDialog::PreferencesDialog(const Options& options, QWidget* owner) : QDialog(owner), options_(options) {
   setWindowTitle(QStringLiteral("Preferences"));
+  setFont(ConverterFont());
   setFixedSize(ConverterRect(0, 0, 178, 106).size());
   auto* group = new QGroupBox(this);
   group->setGeometry(ConverterRect(5, 5, 168, 71));
@@ -63,6 +71,7 @@ Options PreferencesDialog::Chosen() const {
 
 AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
   setWindowTitle(QStringLiteral("About"));
+  setFont(ConverterFont());
   setFixedSize(ConverterRect(0, 0, 190, 78).size());
   auto* icon = new QLabel(this);
   icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));

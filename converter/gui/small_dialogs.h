@@ -2,6 +2,7 @@
 // PREFERENCES_DLG and ABOUT_DLG.
 
 #include <QDialog>
+#include <QFont>
 
 #include "converter/core/options.h"
 
@@ -27,7 +28,11 @@ class AboutDialog : public QDialog {
   explicit AboutDialog(QWidget* owner);
 };
 
-// The converter's dialog units: those of the 8-point dialog font, 6 x 13 base units.
+// The converter's dialog units: those of its 8-point dialog font, whose
+// base units are fixed at 7 x 14 pixels so layouts hold on any machine.
+inline constexpr int kConverterBaseX = 7;
+inline constexpr int kConverterBaseY = 14;
 QRect ConverterRect(int x, int y, int width, int height);
+QFont ConverterFont();
 
 }  // namespace zp::conv
