@@ -1,35 +1,29 @@
-// zpconv: .zp program files to .syx and .mid, with a dialog or from a shell.
+// zpconv: .zp program files to .syx and .mid. With arguments it is the
+// command line for scripts, which links no windowing library and so starts
+// quickly in a shell loop; without arguments it hands over to the dialog,
+// zpconv-dialog, installed beside it.
 
-#include <QApplication>
-#include <QDir>
+#include <limits.h>
+#include <unistd.h>
+
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "converter/core/cli.h"
-#include "converter/core/messages.h"
-#include "converter/gui/converter_dialog.h"
-#include "platform/gui/single_instance.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (zp::conv::WantsCommandLine(args)) return zp::conv::RunCommandLine(args, std::cout, std::cerr);
 
-  QApplication app(argc, argv);
-  const QString name = QString::fromUtf8(zp::conv::kAppClassName.data());
-  zp::platform::SingleInstance instance(name);
-  if (!instance.Acquire()) {
-    zp::platform::SingleInstance::ActivateRunning(name, false);
-    return 0;
+  char self[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string dialog = "zpconv-dialog";
+  if (n > 0) {
+    std::string path(self, static_cast<std::size_t>(n));
+    dialog = path.substr(0, path.rfind('/') + 1) + dialog;
   }
-  zp::platform::QtMessageBoxes boxes;
-  zp::conv::DesktopLauncher launcher;
-  zp::conv::ConverterDialog dialog({boxes, launcher, [] { QApplication::beep(); },
-                                    [](QDialog& d) { return d.exec(); }},
-                                   QDir::currentPath());
-  QObject::connect(&instance, &zp::platform::SingleInstance::activationRequested, &dialog, [&dialog] {
-    dialog.showNormal();
-    dialog.raise();
-    dialog.activateWindow();
-  });
-  dialog.exec();
-  return 0;
+  ::execv(dialog.c_str(), argv);
+  std::cerr << "zpconv: cannot start " << dialog << "\n";
+  return 1;
 }

@@ -220,4 +220,19 @@ TEST(CommandLine, ExitCodesAndOutputs) {
   EXPECT_NE(out.find("--to-syx"), std::string::npos);
 }
 
+TEST(CommandLine, AsAProcessForAMixedBatch) {
+  TempDir dir;
+  WriteText(dir.File("good.zp"), EditorFile(13));
+  WriteText(dir.File("bad.zp"), "MThd?");
+  const std::string command = std::string("'") + ZP_ZPCONV_PATH + "' --to-syx '" + dir.File("good.zp") + "' '" +
+                              dir.File("bad.zp") + "' 2>&1; echo status=$?";
+  const std::string out = RunShell(command);
+  EXPECT_NE(out.find("status=1"), std::string::npos) << out;
+  EXPECT_NE(out.find("bad format"), std::string::npos);
+  EXPECT_EQ(ReadText(dir.File("good.syx")).size(), 139u);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("bad.syx")));
+  EXPECT_NE(RunShell(std::string("'") + ZP_ZPCONV_PATH + "' --nonsense; echo status=$?").find("status=2"),
+            std::string::npos);
+}
+
 }  // namespace

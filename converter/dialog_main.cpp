@@ -1,0 +1,31 @@
+// zpconv-dialog: the converter's dialog (zpconv without arguments starts it).
+
+#include <QApplication>
+#include <QDir>
+#include <iostream>
+
+#include "converter/core/messages.h"
+#include "converter/gui/converter_dialog.h"
+#include "platform/gui/single_instance.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QString name = QString::fromUtf8(zp::conv::kAppClassName.data());
+  zp::platform::SingleInstance instance(name);
+  if (!instance.Acquire()) {
+    zp::platform::SingleInstance::ActivateRunning(name, false);
+    return 0;
+  }
+  zp::platform::QtMessageBoxes boxes;
+  zp::conv::DesktopLauncher launcher;
+  zp::conv::ConverterDialog dialog({boxes, launcher, [] { QApplication::beep(); },
+                                    [](QDialog& d) { return d.exec(); }},
+                                   QDir::currentPath());
+  QObject::connect(&instance, &zp::platform::SingleInstance::activationRequested, &dialog, [&dialog] {
+    dialog.showNormal();
+    dialog.raise();
+    dialog.activateWindow();
+  });
+  dialog.exec();
+  return 0;
+}
