@@ -223,7 +223,7 @@ TEST(CommandLine, ExitCodesAndOutputs) {
 TEST(CommandLine, AsAProcessForAMixedBatch) {
   TempDir dir;
   WriteText(dir.File("good.zp"), EditorFile(13));
-  WriteText(dir.File("bad.zp"), "MThd?");
+  WriteText(dir.File("bad.zp"), "RIFF, not a program file");
   const std::string command = std::string("'") + ZP_ZPCONV_PATH + "' --to-syx '" + dir.File("good.zp") + "' '" +
                               dir.File("bad.zp") + "' 2>&1; echo status=$?";
   const std::string out = RunShell(command);
