@@ -8,7 +8,9 @@
 
 namespace zp::testing {
 
-JackSession::JackSession() : serverName_(QStringLiteral("zp-test-%1").arg(::getpid())) {
+// One fixed name: JACK keeps a registry of a few servers, and a name that
+// is used again takes over its own stale entry instead of filling a slot.
+JackSession::JackSession() : serverName_(QStringLiteral("zp-wire-test-%1").arg(::getuid())) {
   // Every JACK client of this process and its children talks to this server.
   qputenv("JACK_DEFAULT_SERVER", serverName_.toLocal8Bit());
   qputenv("JACK_NO_AUDIO_RESERVATION", "1");
