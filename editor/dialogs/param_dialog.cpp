@@ -14,6 +14,7 @@
 #include "panel/panel_pictures.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/gray_look.h"
+#include "platform/gui/scroll_steps.h"
 
 namespace zp {
 
@@ -41,16 +42,17 @@ QPixmap WaveIconPixmap(std::string_view name) {
   return pixmap;
 }
 
-ScrollCode CodeOf(int action) {
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: return ScrollCode::LineDown;
-    case QAbstractSlider::SliderSingleStepSub: return ScrollCode::LineUp;
-    case QAbstractSlider::SliderPageStepAdd: return ScrollCode::PageDown;
-    case QAbstractSlider::SliderPageStepSub: return ScrollCode::PageUp;
-    case QAbstractSlider::SliderToMinimum: return ScrollCode::Top;
-    case QAbstractSlider::SliderToMaximum: return ScrollCode::Bottom;
-    default: return ScrollCode::ThumbTrack;
+ScrollCode CodeOf(platform::ScrollStep step) {
+  switch (step) {
+    case platform::ScrollStep::LineMore: return ScrollCode::LineDown;
+    case platform::ScrollStep::LineLess: return ScrollCode::LineUp;
+    case platform::ScrollStep::PageMore: return ScrollCode::PageDown;
+    case platform::ScrollStep::PageLess: return ScrollCode::PageUp;
+    case platform::ScrollStep::ToMinimum: return ScrollCode::Top;
+    case platform::ScrollStep::ToMaximum: return ScrollCode::Bottom;
+    case platform::ScrollStep::Thumb: return ScrollCode::ThumbTrack;
   }
+  return ScrollCode::EndScroll;
 }
 
 }  // namespace
@@ -108,12 +110,9 @@ void ParamDialog::Build(const DialogTemplate& t) {
         bar->setPageStep(3);
         bar->setFocusPolicy(Qt::StrongFocus);
         const int id = c.id;
-        connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar, id](int action) {
-          const ScrollCode code = CodeOf(action);
-          const int thumb = bar->sliderPosition();
-          // The framework takes the step itself, from the position before it.
-          bar->setSliderPosition(bar->value());
-          Scroll(id, code, thumb);
+        // The framework takes each step itself, from the position before it.
+        platform::ConnectScrollSteps(bar, [this, id](platform::ScrollStep step, int thumb) {
+          Scroll(id, CodeOf(step), thumb);
         });
         connect(bar, &QAbstractSlider::sliderReleased, this,
                 [this, bar, id] { Scroll(id, ScrollCode::ThumbPosition, bar->sliderPosition()); });

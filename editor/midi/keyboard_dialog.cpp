@@ -9,6 +9,7 @@
 
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/gray_look.h"
+#include "platform/gui/scroll_steps.h"
 #include "program/params.h"
 
 namespace zp {
@@ -76,16 +77,14 @@ KeyboardDialog::KeyboardDialog(MidiOutput& out, KeyboardState& state, bool grayM
     bar->setValue(b.value);
     bar->setFocusPolicy(Qt::NoFocus);
     const int id = b.id;
-    connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar, id](int action) {
-      const int thumb = bar->sliderPosition();
-      bar->setSliderPosition(bar->value());
-      switch (action) {
-        case QAbstractSlider::SliderSingleStepSub: Scroll(id, Step::LineLeft); break;
-        case QAbstractSlider::SliderSingleStepAdd: Scroll(id, Step::LineRight); break;
-        case QAbstractSlider::SliderPageStepSub: Scroll(id, Step::PageLeft); break;
-        case QAbstractSlider::SliderPageStepAdd: Scroll(id, Step::PageRight); break;
-        case QAbstractSlider::SliderMove: Scroll(id, Step::Thumb, thumb); break;
-        default: break;
+    platform::ConnectScrollSteps(bar, [this, id](platform::ScrollStep step, int thumb) {
+      switch (step) {
+        case platform::ScrollStep::LineLess: Scroll(id, Step::LineLeft); break;
+        case platform::ScrollStep::LineMore: Scroll(id, Step::LineRight); break;
+        case platform::ScrollStep::PageLess: Scroll(id, Step::PageLeft); break;
+        case platform::ScrollStep::PageMore: Scroll(id, Step::PageRight); break;
+        case platform::ScrollStep::Thumb: Scroll(id, Step::Thumb, thumb); break;
+        default: break;  // top and bottom change nothing
       }
     });
     if (b.label) {

@@ -7,6 +7,7 @@
 
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/gray_look.h"
+#include "platform/gui/scroll_steps.h"
 
 namespace zp {
 
@@ -57,16 +58,14 @@ MidiSetupDialog::MidiSetupDialog(const std::vector<std::string>& ports, bool map
   channel_->setFocusPolicy(Qt::StrongFocus);
   registry_.mc_SetWRefCon(channel_, kChannelTextId);
   channelText->setText(QString::number(channel_->value()));
-  connect(channel_, &QAbstractSlider::actionTriggered, this, [this](int action) {
-    const int thumb = channel_->sliderPosition();
-    channel_->setSliderPosition(channel_->value());
-    switch (action) {
-      case QAbstractSlider::SliderSingleStepSub: ScrollChannel(Step::LineLeft); break;
-      case QAbstractSlider::SliderSingleStepAdd: ScrollChannel(Step::LineRight); break;
-      case QAbstractSlider::SliderPageStepSub: ScrollChannel(Step::PageLeft); break;
-      case QAbstractSlider::SliderPageStepAdd: ScrollChannel(Step::PageRight); break;
-      case QAbstractSlider::SliderMove: ScrollChannel(Step::Thumb, thumb); break;
-      default: break;
+  platform::ConnectScrollSteps(channel_, [this](platform::ScrollStep step, int thumb) {
+    switch (step) {
+      case platform::ScrollStep::LineLess: ScrollChannel(Step::LineLeft); break;
+      case platform::ScrollStep::LineMore: ScrollChannel(Step::LineRight); break;
+      case platform::ScrollStep::PageLess: ScrollChannel(Step::PageLeft); break;
+      case platform::ScrollStep::PageMore: ScrollChannel(Step::PageRight); break;
+      case platform::ScrollStep::Thumb: ScrollChannel(Step::Thumb, thumb); break;
+      default: break;  // top and bottom change nothing
     }
   });
 

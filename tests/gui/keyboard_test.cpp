@@ -55,6 +55,17 @@ TEST_F(Keyboard, ButtonOpensOneDialogWithAllNotesOffAroundIt) {
   EXPECT_EQ(LabelText(first, 6), "B 6");
 }
 
+TEST_F(Keyboard, AcceleratorsWorkWhileTheDialogIsActive) {
+  StartWithPort();
+  app->OpenKeyboardDialog();
+  KeyboardDialog* d = app->Keyboard();
+  d->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+  midi.sent.clear();
+  QTest::keyClick(d, Qt::Key_A, Qt::ControlModifier);  // All Notes Off
+  EXPECT_EQ(midi.sent.size(), 32u);
+}
+
 TEST_F(Keyboard, OctaveLabelsAndReverbStep) {
   StartWithPort();
   app->OpenKeyboardDialog();
