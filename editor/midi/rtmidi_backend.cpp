@@ -1,10 +1,13 @@
 #include "midi/rtmidi_backend.h"
 
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 namespace zp {
 
@@ -26,9 +29,31 @@ void OnRtMidiError(RtMidiError::Type type, const std::string&, void* userData) {
   if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING) *static_cast<bool*>(userData) = true;
 }
 
+// Looking for a MIDI system that is not there is no error of the editor's:
+// keep the libraries from writing about it.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void QuietJack(const char*) {}
+
+// RtMidi writes its warnings to std::cerr while it probes, before an error
+// callback can be set.
+class QuietStdErr {
+ public:
+  QuietStdErr() : saved_(std::cerr.rdbuf(nullptr)) {}
+  ~QuietStdErr() { std::cerr.rdbuf(saved_); }
+  QuietStdErr(const QuietStdErr&) = delete;
+  QuietStdErr& operator=(const QuietStdErr&) = delete;
+
+ private:
+  std::streambuf* saved_;
+};
+
 }  // namespace
 
 RtMidiBackend::RtMidiBackend() {
+  snd_lib_error_set_handler(&QuietAlsa);
+  jack_set_error_function(&QuietJack);
+  jack_set_info_function(&QuietJack);
+  QuietStdErr quiet;
   std::vector<RtMidi::Api> compiled;
   RtMidi::getCompiledApi(compiled);
   for (RtMidi::Api api : ApisToTry()) {
