@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <memory>
 
 #include "app/editor_app.h"
 #include "app/main_window.h"
@@ -62,10 +63,9 @@ struct Editor {
   zp::EditorApp app;
 };
 
-Editor& TheEditor() {
-  static Editor editor;
-  return editor;
-}
+// Made in main and gone before the application object is.
+std::unique_ptr<Editor> theEditor;
+Editor& TheEditor() { return *theEditor; }
 
 void BM_PaintAllPanels(benchmark::State& state) {
   QWidget* client = TheEditor().app.Window()->centralWidget();
@@ -156,7 +156,9 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  theEditor = std::make_unique<Editor>();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  theEditor.reset();
   return 0;
 }
