@@ -94,6 +94,7 @@ void EditorApp::Start(const StartOptions& options) {
 }
 
 void EditorApp::Shutdown() {
+  delete keyboardDialog_;
   midi_.ShutdownMidiOutput();
   registry_.mc_FreeAllWRefCon();
 }
@@ -164,6 +165,7 @@ void EditorApp::OnCommand(int command) {
 
 bool EditorApp::OnCloseRequested() {
   if (!document_.ConfirmDiscard("quitting")) return false;
+  if (keyboardDialog_) keyboardDialog_->close();  // it goes with the main window
   const QRect desktop = QGuiApplication::primaryScreen()->geometry();
   const QPoint topLeft = window_->isMinimized() ? window_->normalGeometry().topLeft() : window_->pos();
   SaveWindowPosition(*settings_, desktop.y() + desktop.height(), {topLeft.x(), topLeft.y()});
@@ -213,7 +215,9 @@ void EditorApp::OpenKeyboardDialog() {
     return;
   }
   midi_.AllNotesOff();
-  keyboardDialog_ = new KeyboardDialog(midi_, keyboard_, grayMode_, keyboardDialogPos_, window_.get());
+  // A window of its own rather than a child of the main window, so that a
+  // parameter dialog, modal to the main window, leaves it playable.
+  keyboardDialog_ = new KeyboardDialog(midi_, keyboard_, grayMode_, keyboardDialogPos_, nullptr);
   connect(keyboardDialog_, &KeyboardDialog::closedAt, this, [this](QPoint at) { keyboardDialogPos_ = at; });
   keyboardDialog_->show();
   midi_.AllNotesOff();

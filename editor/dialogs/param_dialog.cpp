@@ -61,6 +61,9 @@ ParamDialog::ParamDialog(int dialogId, res::ParamMap map, ParamDialogContext& co
     : QDialog(owner), context_(context), map_(map) {
   const DialogTemplate& t = ParameterDialogTemplate(dialogId);
   setWindowTitle(QString::fromUtf8(t.caption.data(), static_cast<qsizetype>(t.caption.size())));
+  // Modal to the main window only: the Keyboard dialog stays playable while
+  // a parameter dialog is open.
+  setWindowModality(Qt::WindowModal);
   setFont(platform::DialogFont());
   setFixedSize(DialogRect(0, 0, t.width, t.height).size());
   Build(t);

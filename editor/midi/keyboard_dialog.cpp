@@ -47,6 +47,8 @@ KeyboardDialog::KeyboardDialog(MidiOutput& out, KeyboardState& state, bool grayM
     : QDialog(owner), out_(out), state_(state) {
   setWindowTitle(QStringLiteral("Keyboard"));
   setModal(false);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
   setFont(platform::DialogFont());
   setFixedSize(DialogRect(0, 0, 145, 104).size());
   setAttribute(Qt::WA_DeleteOnClose);

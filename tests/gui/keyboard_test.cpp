@@ -119,6 +119,39 @@ TEST_F(Keyboard, ParameterDialogKeyboardButtonOpensIt) {
   EXPECT_NE(app->Keyboard(), nullptr);
 }
 
+// Records whether the window system blocked a window for a modal dialog.
+class BlockWatch : public QObject {
+ public:
+  bool blocked = false;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::WindowBlocked) blocked = true;
+    if (e->type() == QEvent::WindowUnblocked) blocked = false;
+    return false;
+  }
+};
+
+TEST_F(Keyboard, PlayableWhileAParameterDialogIsOpen) {
+  StartWithPort();
+  app->OpenKeyboardDialog();
+  KeyboardDialog* keyboard = app->Keyboard();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(keyboard));
+  BlockWatch keyboardWatch, mainWatch;
+  keyboard->installEventFilter(&keyboardWatch);
+  app->Window()->installEventFilter(&mainWatch);
+  modal.onRun = [&](QDialog& dialog) {
+    dialog.show();  // with the modality the editor runs it with
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(mainWatch.blocked);
+    EXPECT_FALSE(keyboardWatch.blocked);
+    midi.sent.clear();
+    QTest::mousePress(keyboard->Piano(), Qt::LeftButton, {}, QPoint(3, 10));
+    QTest::mouseRelease(keyboard->Piano(), Qt::LeftButton, {}, QPoint(3, 10));
+    EXPECT_EQ(midi.sent, (std::vector<Bytes>{{0x90, 36, 64}, {0x90, 36, 0}}));
+    static_cast<ParamDialog&>(dialog).Command(2);
+  };
+  app->OpenPanelDialog(104);
+}
+
 TEST_F(Keyboard, ClosedDialogKeepsItsPlace) {
   StartWithPort();
   app->OpenKeyboardDialog();
