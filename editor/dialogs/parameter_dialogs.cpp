@@ -11,8 +11,7 @@ namespace {
 
 using res::ParamMap;
 
-void ClearText(ParamDialog& d, QWidget* w) {
-  (void)d;
+void ClearText(QWidget* w) {
   if (auto* label = qobject_cast<QLabel*>(w)) label->clear();
 }
 
@@ -64,7 +63,7 @@ class OscBasicDialog : public ParamDialog {
     if (mode == kDrums) kitPosition_ = Bar(7)->value();
     else multiSoundPosition_ = Bar(7)->value();
     current_ = previous_ = ReadChoice(3);
-    if (current_ != kDouble) ClearText(*this, Control(16));
+    if (current_ != kDouble) ClearText(Control(16));
     SetEnabled(15, 28, current_ == kDouble);
   }
 
@@ -107,7 +106,7 @@ class OscBasicDialog : public ParamDialog {
         ShowValueOf(7);
       }
       if (current_ == 0) {
-        ClearText(*this, Control(16));
+        ClearText(Control(16));
       } else {
         SetRange(15, 0, 114);
         ShowValueOf(7);
@@ -120,7 +119,7 @@ class OscBasicDialog : public ParamDialog {
       osc1->setValue(kitPosition_);
       StoreValueOf(7);
       ShowValueOf(7);
-      ClearText(*this, Control(16));
+      ClearText(Control(16));
     }
   }
 
