@@ -7,7 +7,7 @@
 
 namespace zp::platform {
 
-// The file's bytes, or nothing when it cannot be opened or read.
+// The file's bytes, or nothing when it cannot be opened or read (or is a directory).
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Writes the bytes to a temporary file beside `path` and renames it over

@@ -21,6 +21,7 @@
 #include "converter/core/messages.h"
 #include "converter/gui/small_dialogs.h"
 #include "platform/atomic_file.h"
+#include "platform/gui/control_ids.h"
 
 namespace zp::conv {
 
@@ -187,12 +188,7 @@ void ConverterDialog::Build() {
 
 void ConverterDialog::contextMenuEvent(QContextMenuEvent* event) { systemMenu_->exec(event->globalPos()); }
 
-QWidget* ConverterDialog::Control(int id) const {
-  for (QWidget* w : findChildren<QWidget*>()) {
-    if (w->property("controlId").toInt() == id && id != -1) return w;
-  }
-  return nullptr;
-}
+QWidget* ConverterDialog::Control(int id) const { return platform::FindControl(this, id); }
 
 QListWidget* ConverterDialog::List(int id) const { return qobject_cast<QListWidget*>(Control(id)); }
 

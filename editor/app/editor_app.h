@@ -74,7 +74,6 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   void OpenPanelDialog(int panelId);
   // The parameter dialogs the panels open; tests may put others in.
   void SetPanelDialogs(PanelDialogs* dialogs) { panelDialogs_ = dialogs; }
-  PanelDialogs* CurrentPanelDialogs() const { return panelDialogs_; }
   int HighlightPanelId() const override { return highlightPanelId_; }
   void SendProgramDump() { midi_.SendProgramDump(buffers_.workingProgram); }
   void ShowWarning(const QString& text);

@@ -16,13 +16,6 @@ namespace zp {
 
 using platform::DialogRect;
 
-QWidget* FindControl(QWidget* parent, int id) {
-  for (QWidget* w : parent->findChildren<QWidget*>()) {
-    if (w->property("controlId").toInt() == id) return w;
-  }
-  return nullptr;
-}
-
 MainWindow::MainWindow(Handlers handlers, PanelHost& panels) : handlers_(std::move(handlers)) {
   setObjectName(QString(res::kClassName));
   // Caption, system menu and minimise box; no sizing border, no maximise box.

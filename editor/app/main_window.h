@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 
+#include "platform/gui/control_ids.h"
+
 namespace zp {
 
 class ProgUser;
@@ -39,7 +41,6 @@ class MainWindow : public QMainWindow {
   std::map<int, ProgUser*> panels_;
 };
 
-// The child of `parent` whose "controlId" property is `id`.
-QWidget* FindControl(QWidget* parent, int id);
+using platform::FindControl;
 
 }  // namespace zp

@@ -12,6 +12,7 @@
 #include "controls/pm_box.h"
 #include "dialogs/param_scroll_bar.h"
 #include "panel/panel_pictures.h"
+#include "platform/gui/control_ids.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/gray_look.h"
 #include "platform/gui/scroll_steps.h"
@@ -172,12 +173,7 @@ void ParamDialog::Build(const DialogTemplate& t) {
   }
 }
 
-QWidget* ParamDialog::Control(int id) const {
-  for (QWidget* w : findChildren<QWidget*>()) {
-    if (w->property("controlId").toInt() == id && id != -1) return w;
-  }
-  return nullptr;
-}
+QWidget* ParamDialog::Control(int id) const { return platform::FindControl(this, id); }
 
 QScrollBar* ParamDialog::Bar(int id) const { return qobject_cast<QScrollBar*>(Control(id)); }
 EnvelopeBox* ParamDialog::Envelope() const { return qobject_cast<EnvelopeBox*>(Control(99)); }
@@ -194,7 +190,11 @@ const ParamDialog::Binding* ParamDialog::BindingOf(const QWidget* w) const {
 void ParamDialog::Attach(QWidget* w, Binding b) {
   bindings_.push_back(b);
   context_.registry.mc_SetWRefCon(w, static_cast<std::uint32_t>(bindings_.size()));
-  attached_.push_back(w);
+  Track(w);
+}
+
+void ParamDialog::Track(QWidget* w) {
+  if (std::find(attached_.begin(), attached_.end(), w) == attached_.end()) attached_.push_back(w);
 }
 
 void ParamDialog::SetRange(int barId, int min, int max) {
@@ -204,7 +204,7 @@ void ParamDialog::SetRange(int barId, int min, int max) {
 void ParamDialog::SetKind(int barId, ValueKind kind) {
   if (QScrollBar* bar = Bar(barId)) {
     context_.registry.mc_SetWRefCon(bar, static_cast<std::uint32_t>(kind));
-    attached_.push_back(bar);
+    Track(bar);
   }
 }
 
@@ -264,11 +264,6 @@ void ParamDialog::BindSignBoxes(int firstId, int firstBinding) {
 int ParamDialog::ReadChoice(int firstId) const {
   const Binding* b = BindingOf(Control(firstId));
   return b && b->choice >= 0 ? choices_[static_cast<std::size_t>(b->choice)].current : 0;
-}
-
-std::size_t ParamDialog::ChoiceOffset(int firstId) const {
-  const Binding* b = BindingOf(Control(firstId));
-  return b ? b->offset : 0;
 }
 
 void ParamDialog::CollectSignBoxes(int firstId) {

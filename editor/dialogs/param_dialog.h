@@ -65,7 +65,6 @@ class ParamDialog : public QDialog, protected EnvelopeHost {
   void BindCheck(int id, int value, int binding);
   void BindSignBoxes(int firstId, int firstBinding);
   int ReadChoice(int firstId) const;
-  std::size_t ChoiceOffset(int firstId) const;
   void CollectSignBoxes(int firstId);
   void SetEnabled(int firstId, int lastId, bool enabled);
   void SetNameTable(NameTable names) { names_ = names; }
@@ -108,6 +107,8 @@ class ParamDialog : public QDialog, protected EnvelopeHost {
   Binding* BindingOf(const QWidget* w);
   const Binding* BindingOf(const QWidget* w) const;
   void Attach(QWidget* w, Binding b);
+  // Remembers a widget that has registry records, once.
+  void Track(QWidget* w);
   void Build(const DialogTemplate& t);
   void Finish(bool store);
 

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <memory>
 
+#include "platform/gui/control_ids.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/gray_look.h"
 #include "platform/gui/scroll_steps.h"
@@ -114,12 +115,7 @@ KeyboardDialog::KeyboardDialog(MidiOutput& out, KeyboardState& state, bool grayM
   if (position) move(*position);
 }
 
-QWidget* KeyboardDialog::Control(int id) const {
-  for (QWidget* w : findChildren<QWidget*>()) {
-    if (w->property("controlId").toInt() == id) return w;
-  }
-  return nullptr;
-}
+QWidget* KeyboardDialog::Control(int id) const { return platform::FindControl(this, id); }
 
 void KeyboardDialog::RefreshLabels() {
   const int o = state_.octavePosition;

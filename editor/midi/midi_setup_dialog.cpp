@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "platform/gui/control_ids.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/gray_look.h"
 #include "platform/gui/scroll_steps.h"
@@ -81,12 +82,7 @@ MidiSetupDialog::MidiSetupDialog(const std::vector<std::string>& ports, bool map
 
 MidiSetupDialog::~MidiSetupDialog() { registry_.mc_RemoveWRefCon(channel_); }
 
-QWidget* MidiSetupDialog::Control(int id) const {
-  for (QWidget* w : findChildren<QWidget*>()) {
-    if (w->property("controlId").toInt() == id) return w;
-  }
-  return nullptr;
-}
+QWidget* MidiSetupDialog::Control(int id) const { return platform::FindControl(this, id); }
 
 int MidiSetupDialog::SelectedPort() const { return ports_->currentIndex(); }
 int MidiSetupDialog::Channel() const { return channel_->value(); }

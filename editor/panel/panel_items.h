@@ -36,7 +36,6 @@ struct DrawItem {
 // Picture ids.
 inline constexpr int kPictureDigit1 = 101;
 inline constexpr int kPictureDigit2 = 102;
-inline constexpr int kPictureWaveforms = 500;
 
 // Whether the panel takes part: the oscillator-2 panels only in Double mode.
 bool PanelActive(int panelId, const ProgramData& committed);

@@ -204,13 +204,6 @@ void DrawDigit(QPainter& p, int digit) {
 
 }  // namespace
 
-QSize PictureSize(int id) {
-  if (id == 101 || id == 102) return {8, 10};
-  if (id == 500) return {100, 12};
-  if (const PictureDef* d = Find(id)) return {d->width, d->height};
-  return {};
-}
-
 void DrawWaveIcon(QPainter& p, int cell, QPoint at) {
   p.save();
   p.translate(at);

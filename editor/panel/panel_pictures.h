@@ -4,14 +4,11 @@
 // sign boxes. Crisp at any device pixel ratio.
 
 #include <QPoint>
-#include <QSize>
 
 class QPainter;
 
 namespace zp {
 
-// The pixel size of picture `id` (135-151, the digits 101/102, the strip 500).
-QSize PictureSize(int id);
 void DrawPicture(QPainter& painter, int id, QPoint at);
 // Cell `cell` (0-4) of the waveform strip, 20 x 12 pixels.
 void DrawWaveIcon(QPainter& painter, int cell, QPoint at);

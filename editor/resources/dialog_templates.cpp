@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "dialogs/dialog_template.h"
+#include "program/enumerations.h"
 
 namespace zp {
 
@@ -35,7 +36,7 @@ void SignRow(C& c, int firstId, int x, int y) {
 // Five waveform radio buttons from `firstId`, each with its picture.
 void WaveformGroup(C& c, int firstId, int x, int y, int height) {
   c.push_back({-1, Ctl::Group, " Waveform ", x, y, 70, height});
-  const std::string_view captions[] = {"&Triangle", "Saw &Up", "Saw &Down", "&Rectangle", "R&andom"};
+  const auto& captions = kMgWaveformCaptions;
   const std::string_view icons[] = {"Triangle", "SawUp", "SawDown", "Rectangle", "Random"};
   for (int k = 0; k < 5; ++k) {
     c.push_back({-1, Ctl::Icon, icons[k], x + 4, y + 10 + 13 * k, 16, 11});
@@ -45,17 +46,14 @@ void WaveformGroup(C& c, int firstId, int x, int y, int height) {
 
 void KbdModeRow(C& c, int firstId, int x, int y) {
   c.push_back({-1, Ctl::Label, "&Mode", x, y + 1, 22, 8});
-  const std::string_view captions[] = {"O&ff", "Lo&w", "&High", "A&ll"};
-  for (int k = 0; k < 4; ++k) c.push_back({firstId + k, Ctl::Radio, captions[k], x + 22 + 22 * k, y, 22, 10});
+  for (int k = 0; k < 4; ++k) c.push_back({firstId + k, Ctl::Radio, kKbdTrackModeCaptions[k], x + 22 + 22 * k, y, 22, 10});
 }
 
 DialogTemplate OscBasic() {
   C c;
   c.push_back({-1, Ctl::Group, " OSC ", 4, 2, 60, 60});
   c.push_back({-1, Ctl::Label, "OSC Mode", 8, 11, 50, 8});
-  c.push_back({3, Ctl::Radio, "&Single", 12, 20, 46, 10});
-  c.push_back({4, Ctl::Radio, "&Double", 12, 30, 46, 10});
-  c.push_back({5, Ctl::Radio, "D&rums", 12, 40, 46, 10});
+  for (int k = 0; k < 3; ++k) c.push_back({3 + k, Ctl::Radio, kOscModeCaptions[k], 12, 20 + 10 * k, 46, 10});
   c.push_back({6, Ctl::Check, "&Hold", 8, 50, 50, 10});
   c.push_back({255, Ctl::Button, "&Keyboard", 8, 66, 52, 14});
   c.push_back({2, Ctl::Button, "&Cancel", 8, 83, 52, 14});
@@ -103,8 +101,7 @@ DialogTemplate VdfModulation() {
   Row(c, "&Intensity", 7, 82, 24);
   Row(c, "De&lay", 5, 82, 36);
   c.push_back({-1, Ctl::Group, " OSC Select ", 78, 50, 110, 26});
-  const std::string_view select[] = {"O&ff", "OSC&1", "OSC&2", "&Both"};
-  for (int k = 0; k < 4; ++k) c.push_back({14 + k, Ctl::Radio, select[k], 82 + 26 * k, 61, 26, 10});
+  for (int k = 0; k < 4; ++k) c.push_back({14 + k, Ctl::Radio, kOscSelectCaptions[k], 82 + 26 * k, 61, 26, 10});
   ButtonRow(c, 78, 86, 32);
   return {603, "VDF Modulation Parameters", 192, 104, c};
 }
@@ -192,8 +189,8 @@ DialogTemplate PitchModulation() {
   Row(c, "De&lay", 12, 82, 36);
   Row(c, "Fad&e In", 14, 82, 48);
   c.push_back({-1, Ctl::Label, "Key &Sync", 82, 59, 40, 8});
-  c.push_back({25, Ctl::Radio, "O&n", 128, 58, 26, 10});
-  c.push_back({24, Ctl::Radio, "O&ff", 156, 58, 28, 10});
+  c.push_back({25, Ctl::Radio, kKeySyncCaptions[1], 128, 58, 26, 10});  // "On" stands left of "Off"
+  c.push_back({24, Ctl::Radio, kKeySyncCaptions[0], 156, 58, 28, 10});
   c.push_back({-1, Ctl::Group, " Frequency Mod ", 78, 72, 113, 32});
   Row(c, "K&BD Track", 16, 82, 82);
   Row(c, "AFT + &Mod1", 18, 82, 93);

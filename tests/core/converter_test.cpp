@@ -213,6 +213,7 @@ TEST(CommandLine, ExitCodesAndOutputs) {
   EXPECT_EQ(Cli({"--hex", dir.File("a.syx")}, &out), 0);
   EXPECT_EQ(out.substr(0, 15), "f0 42 30 34 40 ");
   EXPECT_EQ(Cli({"--hex", dir.File("none.syx")}), 1);
+  EXPECT_EQ(Cli({"--hex", dir.Path().string()}), 1);  // a directory is no file
   EXPECT_EQ(Cli({"--to-syx"}), 2);
   EXPECT_EQ(Cli({"--bogus", "x"}), 2);
   EXPECT_EQ(Cli({"--to-syx", "--to-mid", "x"}), 2);
