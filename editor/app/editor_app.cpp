@@ -283,7 +283,10 @@ void EditorApp::SetBusy(bool busy) {
 }
 
 void EditorApp::RedrawAllPanels() {
+  // The panels paint opaquely, so an update of their parent leaves them as
+  // they were: each one is asked by itself.
   window_->centralWidget()->update();
+  for (const auto& place : res::kPanels) InvalidatePanel(place.id);
   RefreshEditMenu();
 }
 

@@ -16,7 +16,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vxzp"));
-  QApplication::setApplicationDisplayName(QString(zp::res::kCaption));
+  // No application display name: Qt would append it to every window title.
   QApplication::setWindowIcon(zp::res::AppIcon());
 
   // The first argument names a program file; --minimized (or -iconic)
