@@ -231,9 +231,10 @@ void EditorApp::RunMidiSetup() {
     midi_.SetMidiChannel(dialog.Channel() - 1);
     // No entry selected (the stored port is gone): keep the setting.
     if (dialog.SelectedPort() >= 0) midi_.SetPortSetting(dialog.SelectedPort());
-    const int port = midi_.GetPortSetting();
     midi_.ApplyPortSetting(CurrentEffectLevels());
-    WriteMidiSettings(*settings_, port, dialog.Channel(), storedChannel_);
+    // Written after the levels went out: a chosen port that failed to open
+    // is stored as None, so the next start does not fail on it again.
+    WriteMidiSettings(*settings_, midi_.GetPortSetting(), dialog.Channel(), storedChannel_);
   }
   // Whichever way it closed, the port is opened afresh and the program sent.
   midi_.ReopenMidiOutput();

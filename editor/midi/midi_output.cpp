@@ -91,11 +91,11 @@ void MidiOutput::SendEffectLevels(const EffectLevels& levels) {
 }
 
 void MidiOutput::ApplyPortSetting(const EffectLevels& levels) {
-  if (portSetting_ != 0) {
-    SendEffectLevels(levels);
-  }
-  // A failed open in the levels above sets the port to None.
-  ui_.SetAllNotesOffEnabled(portSetting_ != 0);
+  // The menu follows the setting as it was asked for: a failed open while
+  // the levels go out sets the port to None but leaves the command enabled.
+  const bool portChosen = portSetting_ != 0;
+  if (portChosen) SendEffectLevels(levels);
+  ui_.SetAllNotesOffEnabled(portChosen);
 }
 
 void MidiOutput::ShutdownMidiOutput() {

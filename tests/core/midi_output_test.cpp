@@ -114,6 +114,16 @@ TEST_F(MidiOutputTest, ApplyPortSettingSendsTheEffectLevelsAndEnablesTheMenu) {
   EXPECT_EQ(backend.sent[31], (Bytes{0xBF, 93, 7}));
 }
 
+TEST_F(MidiOutputTest, ApplyPortSettingWhoseOpenFailsKeepsTheMenuEnabled) {
+  backend.failOpen = true;
+  out.SetPortSetting(2);
+  ui.allNotesOffEnabled = false;
+  out.ApplyPortSetting({40, 7});
+  EXPECT_EQ(out.GetPortSetting(), 0);
+  EXPECT_TRUE(ui.allNotesOffEnabled);
+  EXPECT_EQ(ui.warnings.size(), 1u);
+}
+
 TEST_F(MidiOutputTest, RefusedSendEndsTheDumpClosesThePortAndSaysSoOnce) {
   out.SetPortSetting(1);
   ASSERT_TRUE(out.OpenMidiOutput());

@@ -232,6 +232,30 @@ TEST_F(MidiSetup, CancelChangesNothingButReopensAndSends) {
   EXPECT_EQ(midi.sent.back().size(), 138u);
 }
 
+TEST_F(MidiSetup, ChosenPortThatFailsToOpenIsStoredAsNoneAndTheMenuStaysEnabled) {
+  StartEditor();
+  midi.failOpen = true;
+  modal.onRun = [&](QDialog& dialog) {
+    qobject_cast<QComboBox*>(static_cast<MidiSetupDialog&>(dialog).Control(7))->setCurrentIndex(1);
+    dialog.accept();
+  };
+  app->OnCommand(res::kCmdMidiSetup);
+  EXPECT_TRUE(IniText().contains("MIDIPort=0")) << IniText().toStdString();
+  EXPECT_EQ(app->Midi().GetPortSetting(), 0);
+  ASSERT_EQ(boxes.shown.size(), 1u);  // the reopen after the dialog is silent
+  EXPECT_EQ(boxes.shown[0].text, "Cannot open MIDI output device.");
+  EXPECT_TRUE(app->CommandAction(res::kCmdAllNotesOff)->isEnabled());
+}
+
+TEST_F(MidiSetup, PortThatFailsToOpenAtStartLeavesTheMenuEnabledAndTheFileAlone) {
+  WriteSettings("[ZP-40 Voxandel]\nMIDIPort=1\n");
+  midi.failOpen = true;
+  StartEditor();
+  EXPECT_EQ(app->Midi().GetPortSetting(), 0);
+  EXPECT_TRUE(app->CommandAction(res::kCmdAllNotesOff)->isEnabled());
+  EXPECT_TRUE(IniText().contains("MIDIPort=1"));
+}
+
 TEST_F(MidiSetup, StoredPortThatIsGoneSelectsNothingAndOkKeepsIt) {
   WriteSettings("[ZP-40 Voxandel]\nMIDIPort=9\n");
   StartEditor();
