@@ -1,5 +1,6 @@
 #include "files/document.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "files/program_file.h"
@@ -39,6 +40,14 @@ class BusyCursor {
 constexpr std::string_view kSavePrompt = "Do you want to save changes to:\r\n%s\r\nbefore %s ?";
 constexpr std::string_view kReadErrorText = "Read Error : File not found\r\n%s";
 constexpr std::string_view kWriteErrorText = "Write Error : Cannot save the file\r\n%s";
+
+// A directory opens as a stream that reads nothing, and opening a pipe waits
+// for a writer: only what is not there or is a plain file is tried.
+bool IsOpenableFile(const std::string& path) {
+  std::error_code ignored;
+  const auto status = std::filesystem::status(path, ignored);
+  return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+}
 
 }  // namespace
 
@@ -99,8 +108,10 @@ void Document::OpenProgramFile(const std::string& path) {
   std::optional<ReadOutcome> outcome;
   {
     BusyCursor busy(ui_);
-    std::ifstream file(path, std::ios::binary);
-    if (file) outcome = ReadProgramFile(file, buffers_.workingProgram);
+    if (IsOpenableFile(path)) {
+      std::ifstream file(path, std::ios::binary);
+      if (file) outcome = ReadProgramFile(file, buffers_.workingProgram);
+    }
   }
   if (!outcome) {
     currentPath_.clear();

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
@@ -161,6 +162,22 @@ TEST_F(DocumentTest, MissingFileSaysSoAndChangesNothingElse) {
   doc.OpenFromCommandLine(dir.File("My Programs/no such.zp"));
   EXPECT_EQ(ui.log, std::vector<std::string>{"warn Read Error : File not found\r\n" + dir.File("My Programs/no such.zp")});
   EXPECT_EQ(ui.title, "ZP-40 Voxandel [Untitled]");
+}
+
+// A directory opens as a stream that reads nothing, and a pipe would wait
+// for a writer: neither can be opened as a program file.
+TEST_F(DocumentTest, WhatIsNoFileCannotBeOpenedAndChangesNothing) {
+  std::filesystem::create_directory(dir.File("folder.zp"));
+  ASSERT_EQ(mkfifo(dir.File("pipe.zp").c_str(), 0600), 0);
+  for (const char* name : {"folder.zp", "pipe.zp"}) {
+    doc.OpenProgramFile(WriteProgram("good.zp", 11));
+    ui.log.clear();
+    doc.OpenProgramFile(dir.File(name));
+    EXPECT_EQ(ui.log, std::vector<std::string>{"warn Read Error : File not found\r\n" + dir.File(name)}) << name;
+    EXPECT_EQ(ui.title, "ZP-40 Voxandel [good.zp]") << name;
+    EXPECT_EQ(buffers.workingProgram.program[36], 11) << name;
+    EXPECT_FALSE(doc.HasFile()) << name;
+  }
 }
 
 TEST_F(DocumentTest, CommandLinePathIsTakenAsGiven) {
