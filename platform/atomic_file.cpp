@@ -45,20 +45,33 @@ mode_t NewFileMode() {
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  return WriteFileAtomicallyReporting(path, bytes) == WriteOutcome::Written;
+}
+
+WriteOutcome WriteFileAtomicallyReporting(const std::string& path, std::string_view bytes) {
+  // A directory of the file's name is never replaced.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) return WriteOutcome::NotCreated;
   std::string pattern = path + ".XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
+  if (fd < 0) return WriteOutcome::NotCreated;
   const std::string temp(name.data());
 
   struct stat existing {};
   const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
   bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return WriteOutcome::NotWritten;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return WriteOutcome::NotCreated;
+  }
+  return WriteOutcome::Written;
 }
 
 }  // namespace zp::platform

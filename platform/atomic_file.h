@@ -15,4 +15,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // leaves the old file as it was. An existing file keeps its permissions.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// The same write, telling why it failed: `NotCreated` when the file cannot
+// be made at all (a directory of that name, a folder that takes no new
+// files), `NotWritten` when its bytes did not all reach the disk (a full disk).
+enum class WriteOutcome { Written, NotCreated, NotWritten };
+WriteOutcome WriteFileAtomicallyReporting(const std::string& path, std::string_view bytes);
+
 }  // namespace zp::platform

@@ -1,5 +1,6 @@
 #include "platform/profile_number.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -36,6 +37,17 @@ int ParseProfileNumber(std::string_view text) {
   if (negative) value = -value;
   if (value > INT_MAX) return 0;
   return static_cast<int>(value);
+}
+
+int ParseLeadingNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), INT_MAX);
+  return negative ? 0 : static_cast<int>(value);
 }
 
 }  // namespace zp::platform

@@ -28,6 +28,17 @@ int AskReplace(const std::string& output, ReplaceQuestion* ask) {
   return kCancelled;
 }
 
+// A .mid output that cannot be created counts as the file that could not
+// be copied; a write that fails once the file is made keeps its own result.
+int WriteMidFile(const std::string& output, std::string_view bytes) {
+  switch (platform::WriteFileAtomicallyReporting(output, bytes)) {
+    case platform::WriteOutcome::Written: return kDone;
+    case platform::WriteOutcome::NotCreated: return kBadSource;
+    case platform::WriteOutcome::NotWritten: return kWriteFailed;
+  }
+  return kWriteFailed;
+}
+
 }  // namespace
 
 std::string OutputPath(const std::string& sourcePath, std::string_view extension) {
@@ -82,7 +93,7 @@ int ZpFileToMidFile(const std::string& sourcePath, ReplaceQuestion* ask) {
   if (const int answer = AskReplace(output, ask); answer != kDone) return answer;
   const auto source = platform::ReadWholeFile(sourcePath);
   if (!source) return kBadSource;
-  if (!IsSzdd(*source)) return platform::WriteFileAtomically(output, *source) ? kDone : kWriteFailed;
+  if (!IsSzdd(*source)) return WriteMidFile(output, *source);
   // Expanded beside the target, then checked and put in place as a whole.
   const std::string temp = output + ".expand";
   const bool expanded = ExpandSzddFile(sourcePath, temp);
@@ -90,7 +101,7 @@ int ZpFileToMidFile(const std::string& sourcePath, ReplaceQuestion* ask) {
   std::error_code ignored;
   std::filesystem::remove(temp, ignored);
   if (!bytes) return kBadSource;
-  return platform::WriteFileAtomically(output, *bytes) ? kDone : kWriteFailed;
+  return WriteMidFile(output, *bytes);
 }
 
 std::string HexViewerText(std::string_view bytes) {

@@ -14,8 +14,9 @@ enum Result : int {
   kDone = 1,
   kDeclined = 0,      // the user kept the existing output
   kCancelled = -1,    // the user stopped the batch
-  kBadSource = 255,   // the source is unreadable, empty or not a program file
-  kWriteFailed = 254, // the output could not be written; the old one is kept
+  kBadSource = 255,   // the source is unreadable, empty or not a program file,
+                      // or a .mid output cannot be created (a directory of that name)
+  kWriteFailed = 254, // the output could not be written (a full disk); the old one is kept
 };
 
 enum class Replace { Yes, No, Cancel };

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/profile_file.h"
+#include "platform/profile_number.h"
 
 namespace zp::conv {
 
@@ -27,7 +28,9 @@ Options ReadSysConfigFile(const std::string& iniPath) {
   Options options;
   if (::access(iniPath.c_str(), F_OK) != 0) WriteSysConfigFile(iniPath, options);
   const platform::ProfileFile ini(iniPath);
-  for (const auto& [key, flag] : Keys()) options.*flag = ini.GetInt(kSection, key, 1) != 0;
+  // The leading digits count ("1x" is on); a missing key is on, an empty one off.
+  for (const auto& [key, flag] : Keys())
+    options.*flag = platform::ParseLeadingNumber(ini.GetString(kSection, key, "1")) != 0;
   return options;
 }
 

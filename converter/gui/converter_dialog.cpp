@@ -19,6 +19,7 @@
 
 #include "converter/core/conversions.h"
 #include "converter/core/messages.h"
+#include "converter/gui/converter_icon.h"
 #include "converter/gui/small_dialogs.h"
 #include "platform/atomic_file.h"
 #include "platform/gui/control_ids.h"
@@ -40,7 +41,7 @@ struct Hourglass {
   ~Hourglass() { QApplication::restoreOverrideCursor(); }
 };
 
-enum class Kind { Static, StaticRight, List, MultiList, Edit, Button, Frame };
+enum class Kind { Static, StaticRight, List, MultiList, Edit, Button, Frame, InnerFrame, Icon };
 struct Def {
   int id;
   Kind kind;
@@ -67,6 +68,10 @@ constexpr Def kControls[] = {
     {-1, Kind::StaticRight, ".zp selected", 129, 43, 41, 8},
     {-1, Kind::Frame, "", 129, 54, 40, 20},
     {110, Kind::Button, " <<", 132, 57, 34, 14},
+    // The program icon in its two frames; the icon keeps its own 32 x 32 pixels.
+    {-1, Kind::Frame, "", 129, 131, 40, 34},
+    {-1, Kind::InnerFrame, "", 135, 134, 28, 28},
+    {-1, Kind::Icon, "ICON_1", 140, 139, 0, 0},
     {-1, Kind::Static, "ZP-40 Voxandel files (*.zp):", 179, 7, 110, 8},
     {111, Kind::Static, "*.zp", 179, 17, 52, 8},
     {112, Kind::StaticRight, "0/0", 233, 17, 38, 8},
@@ -146,15 +151,24 @@ void ConverterDialog::Build() {
         w = button;
         break;
       }
-      case Kind::Frame: {
+      case Kind::Frame:
+      case Kind::InnerFrame: {
         auto* frame = new QFrame(this);
-        frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+        frame->setFrameStyle(d.kind == Kind::Frame ? QFrame::Box | QFrame::Sunken : QFrame::Panel | QFrame::Sunken);
         w = frame;
+        break;
+      }
+      case Kind::Icon: {
+        auto* icon = new QLabel(this);
+        icon->setObjectName(text);
+        icon->setPixmap(ConverterIcon().pixmap(kIconSize, kIconSize));
+        w = icon;
         break;
       }
     }
     w->setProperty("controlId", d.id);
-    w->setGeometry(ConverterRect(d.x, d.y, d.w, d.h));
+    const QRect at = ConverterRect(d.x, d.y, d.w, d.h);
+    w->setGeometry(d.kind == Kind::Icon ? QRect(at.topLeft(), QSize(kIconSize, kIconSize)) : at);
   }
   Control(110)->setEnabled(false);
   Control(116)->setEnabled(false);

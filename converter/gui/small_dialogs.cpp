@@ -5,7 +5,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
+
+#include "converter/gui/converter_icon.h"
 
 namespace zp::conv {
 
@@ -74,8 +75,8 @@ AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
   setFont(ConverterFont());
   setFixedSize(ConverterRect(0, 0, 190, 78).size());
   auto* icon = new QLabel(this);
-  icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
-  icon->setGeometry(ConverterRect(13, 17, 24, 24));
+  icon->setPixmap(ConverterIcon().pixmap(kIconSize, kIconSize));
+  icon->setGeometry(QRect(ConverterRect(13, 17, 0, 0).topLeft(), QSize(kIconSize, kIconSize)));
   auto* frame = new QFrame(this);
   frame->setFrameStyle(QFrame::Box | QFrame::Plain);
   frame->setGeometry(ConverterRect(45, 6, 137, 44));

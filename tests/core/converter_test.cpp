@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <random>
 #include <sstream>
 
 #include "converter/core/cli.h"
 #include "converter/core/conversions.h"
+#include "converter/core/messages.h"
 #include "converter/core/options.h"
 #include "files/program_file.h"
 #include "temp_dir.h"
@@ -155,6 +159,22 @@ TEST(SysConfigFile, CreatedWithFiveOnesAndRead) {
   EXPECT_TRUE(read.midBegin);  // a missing key reads as 1
 }
 
+TEST(SysConfigFile, NumbersCountByTheirLeadingDigits) {
+  struct Case {
+    const char* value;  // nullptr: no such key
+    bool on;
+  };
+  const Case cases[] = {{"1", true},   {"0", false},  {"1x", true},   {"7", true},     {"abc", false},
+                        {"", false},   {" 2", true},  {"-1", false},  {"+1", true},    {"0x10", false},
+                        {"01", true},  {"00", false}, {nullptr, true}};
+  TempDir dir;
+  const std::string ini = dir.File("ZPCONV.INI");
+  for (const Case& c : cases) {
+    WriteText(ini, c.value ? std::string("[ZPCONV]\nSysEx Overwrite=") + c.value + "\n" : "[ZPCONV]\n");
+    EXPECT_EQ(ReadSysConfigFile(ini).syxOverwrite, c.on) << (c.value ? c.value : "missing");
+  }
+}
+
 std::string RunShell(const std::string& command) {
   FILE* pipe = ::popen(command.c_str(), "r");
   std::string out;
@@ -234,6 +254,66 @@ TEST(CommandLine, AsAProcessForAMixedBatch) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("bad.syx")));
   EXPECT_NE(RunShell(std::string("'") + ZP_ZPCONV_PATH + "' --nonsense; echo status=$?").find("status=2"),
             std::string::npos);
+}
+
+// Files of this process grow to `bytes` at most while it lives, as on a
+// disk that fills up: a longer write fails once the file has been made.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(ZpFileToMidFile, AnOutputThatCannotBeCreatedIsReportedAsTheSource) {
+  struct Case {
+    const char* name;
+    std::string source;
+    bool directoryInTheWay;  // else the disk fills during the write
+    int result;
+  };
+  const std::string program = EditorFile(15);
+  const Case cases[] = {{"directory named like the output", program, true, kBadSource},
+                        {"directory, compressed source", Szdd(program), true, kBadSource},
+                        {"disk full after the output was made", program, false, kWriteFailed}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string zp = dir.File("q.zp"), mid = dir.File("q.mid");
+    WriteText(zp, c.source);
+    int result = 0;
+    if (c.directoryInTheWay) {
+      std::filesystem::create_directory(mid);
+      result = ZpFileToMidFile(zp, nullptr);
+      EXPECT_TRUE(std::filesystem::is_empty(mid)) << c.name;
+    } else {
+      const FileSizeLimit limit(64);
+      result = ZpFileToMidFile(zp, nullptr);
+    }
+    EXPECT_EQ(result, c.result) << c.name;
+    // Nothing is left beside them: no partial file, no temporary one.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()),
+              c.directoryInTheWay ? 2 : 1)
+        << c.name;
+  }
+  // The command line names the source, as the dialog does.
+  TempDir dir;
+  WriteText(dir.File("q.zp"), program);
+  std::filesystem::create_directory(dir.File("q.mid"));
+  std::string err;
+  EXPECT_EQ(Cli({"--force", "--to-mid", dir.File("q.zp")}, nullptr, &err), 1);
+  EXPECT_EQ(err, Fill(kMsgZpBad, dir.File("q.zp")) + "\n");
 }
 
 }  // namespace

@@ -31,6 +31,19 @@ TEST(ProfileNumber, TheSettingsNumberRule) {
   }
 }
 
+TEST(ProfileNumber, TheLeadingDigitsRule) {
+  struct Case {
+    const char* text;
+    int value;
+  };
+  for (const Case c : {Case{"1", 1}, Case{"0", 0}, Case{"1x", 1}, Case{"102abc", 102}, Case{"abc", 0}, Case{"", 0},
+                       Case{"  7", 7}, Case{"\t3", 3}, Case{"+4", 4}, Case{"-1", 0}, Case{"-", 0}, Case{"+", 0},
+                       Case{"0x10", 0}, Case{"$1F", 0}, Case{"1 2", 1}, Case{"12 ", 12}, Case{"007", 7},
+                       Case{"x1", 0}, Case{"2147483647", 2147483647}, Case{"99999999999999999999", 2147483647}}) {
+    EXPECT_EQ(zp::platform::ParseLeadingNumber(c.text), c.value) << '"' << c.text << '"';
+  }
+}
+
 TEST(ProfileDocument, FindsSectionsAndKeysWithoutRegardToCase) {
   const auto doc = ProfileDocument::Parse(
       "; a comment=not a key\n[Other]\nPosX=1\n[ZP-40 Voxandel]\n  posx =  320  \nMIDIPort=2\nposx=9\n");

@@ -5,6 +5,9 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -97,6 +100,19 @@ TEST_F(ConverterDialogTest, FirstStartCreatesTheSettingsAndAnEmptyDirectoryShows
   EXPECT_EQ(dialog->Text(114), QDir::currentPath());
 }
 
+TEST_F(ConverterDialogTest, TheProgramIconSitsInItsTwoFrames) {
+  Open();
+  auto* icon = dialog->findChild<QLabel*>(QStringLiteral("ICON_1"));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->geometry(), QRect(ConverterRect(140, 139, 0, 0).topLeft(), QSize(32, 32)));
+  EXPECT_FALSE(icon->pixmap().isNull());
+  int frames = 0;
+  for (const QFrame* frame : dialog->findChildren<QFrame*>()) {
+    if (frame->metaObject() == &QFrame::staticMetaObject && frame->geometry().contains(icon->geometry())) ++frames;
+  }
+  EXPECT_EQ(frames, 2);
+}
+
 TEST_F(ConverterDialogTest, ListsMatchBothCasesAndSelectionCounts) {
   for (const char* name : {"bass.zp", "LEAD.ZP", "pad.Zp", "x.txt"}) Write(QString::fromLatin1(name), Program(1));
   QDir().mkdir(QStringLiteral("sub"));
@@ -179,6 +195,23 @@ TEST_F(ConverterDialogTest, BadSourceIsReportedAndNoSoundsWhenTheyAreOff) {
   EXPECT_EQ(boxes.shown[0].icon, platform::MsgIcon::Stop);
   EXPECT_EQ(beeps, 0);
   EXPECT_FALSE(QFile::exists(dir.filePath("bad.syx")));
+}
+
+TEST_F(ConverterDialogTest, AMidThatCannotBeCreatedNamesTheSourceAndTheBatchGoesOn) {
+  Write(QStringLiteral("a.zp"), Program(1));
+  Write(QStringLiteral("b.zp"), Program(2));
+  QDir().mkdir(QStringLiteral("a.mid"));
+  Write(QStringLiteral("ZPCONV.INI"), "[ZPCONV]\nMidi Begin=0\nMidi Overwrite=0\n");
+  Open();
+  SelectAllZp();
+  dialog->DuplicateToMid();
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(boxes.shown[0].text,
+            "Error: '" + dir.filePath("a.zp") + "' ZP-40 sound parameter file not found or bad format.");
+  EXPECT_EQ(boxes.shown[0].icon, platform::MsgIcon::Stop);
+  EXPECT_EQ(boxes.shown[1].text, "Duplicates *.ZP files to *.MID files already done.");
+  EXPECT_TRUE(QFileInfo(dir.filePath("a.mid")).isDir());
+  EXPECT_EQ(Read(QStringLiteral("b.mid")), Program(2));
 }
 
 TEST_F(ConverterDialogTest, PreferencesCancelChangesNothingAndOkWrites) {
