@@ -90,18 +90,31 @@ void EnvelopeBox::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), Qt::white);
   DrawControlFrame(p, rect(), true, grayMode_);
   // The axes, one pixel wide, with their arrow heads; each head is three
-  // strokes of 2, 4 and 6 pixels.
-  p.setPen(QPen(Qt::black, 1));
+  // strokes of 2, 4 and 6 pixels. Lines stop short of the point they are
+  // drawn to: the time axis ends at x 244, under its arrow head.
+  LinePen axes(p, Qt::black);
+  axes.MoveTo({11, 3});
   for (int i = 1; i <= 3; ++i) {
-    p.drawLine(12 - i, 2 + i, 11 + i, 2 + i);      // up
-    p.drawLine(245 - i, 62 - i, 245 - i, 61 + i);  // right
+    axes.LineBy(2 * i, 0);
+    axes.MoveBy(-2 * i - 1, 1);
   }
-  p.drawLine(kLeft, 3, kLeft, kZero);
+  axes.MoveTo({kLeft, 3});
+  axes.LineBy(0, 59);
   if (!positiveOnly_) {
-    p.drawLine(kLeft, kZero, kLeft, 121);
-    for (int i = 1; i <= 3; ++i) p.drawLine(12 - i, 124 - i, 11 + i, 124 - i);  // down
+    axes.LineBy(0, 59);
+    axes.MoveTo({11, 123});
+    for (int i = 1; i <= 3; ++i) {
+      axes.LineBy(2 * i, 0);
+      axes.MoveBy(-2 * i - 1, -1);
+    }
   }
-  p.drawLine(kLeft, kZero, 245, kZero);
+  axes.MoveTo({kLeft, kZero});
+  axes.LineTo({245, kZero});
+  axes.MoveTo({244, 61});
+  for (int i = 1; i <= 3; ++i) {
+    axes.LineBy(0, 2 * i);
+    axes.MoveBy(-1, -2 * i - 1);
+  }
 
   Layout();
   p.setPen(QPen(Qt::black, 2));

@@ -20,18 +20,22 @@ PMBox::PMBox(const QString& caption, bool grayMode, QWidget* parent) : QWidget(p
   spaceDown = false;
 }
 
+// A box too low for its 14 pixels (or a caption for its 16) starts at the
+// top edge and keeps the bottom it had centred, so it comes out shorter.
 QRect PMBox::BoxRect() const {
   const int h = height();
   int top = (h - 14) / 2;
-  if (top + 14 > h) top = 0;
-  return QRect(0, top, 14, 14);
+  const int bottom = top + 14;
+  if (bottom > h) top = 0;
+  return QRect(QPoint(0, top), QPoint(13, bottom - 1));
 }
 
 QRect PMBox::CaptionRect() const {
   const int h = height();
   int top = (h - 16) / 2;
-  if (top + 16 > h) top = 0;
-  return QRect(17, top, width() - 17, 16);
+  const int bottom = top + 16;
+  if (bottom > h) top = 0;
+  return QRect(QPoint(17, top), QPoint(width() - 1, bottom - 1));
 }
 
 void PMBox::SetCheck(int value) {

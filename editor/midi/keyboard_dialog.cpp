@@ -98,13 +98,13 @@ KeyboardDialog::KeyboardDialog(MidiOutput& out, KeyboardState& state, bool grayM
     }
   }
   auto* low = new QLabel(this);
-  add(low, 5, 10, 57, 24, 9);
+  add(low, 5, 10, 57, 13, 9);
   auto* high = new QLabel(this);
   high->setAlignment(Qt::AlignRight);
-  add(high, 6, 111, 57, 24, 9);
+  add(high, 6, 123, 57, 12, 9);
   auto* sounding = new QLabel(this);
   sounding->setAlignment(Qt::AlignCenter);
-  add(sounding, 10, 60, 57, 24, 9);
+  add(sounding, 10, 64, 57, 16, 9);
 
   auto* player = new PianoPlayer(out_, state_);
   piano_ = new PianoArea(*player, state_, *this, this);

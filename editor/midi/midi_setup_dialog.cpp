@@ -44,13 +44,13 @@ MidiSetupDialog::MidiSetupDialog(const std::vector<std::string>& ports, bool map
   add(ports_, 7, 37, 6, 100, 12);
   portLabel->setBuddy(ports_);
   auto* channelLabel = new QLabel(QStringLiteral("&MIDI Channel"), this);
-  add(channelLabel, -1, 4, 42, 50, 9);
+  add(channelLabel, -1, 4, 42, 44, 9);
   channel_ = new QScrollBar(Qt::Horizontal, this);
   add(channel_, 3, 56, 42, 60, 8);
   channelLabel->setBuddy(channel_);
   auto* channelText = new QLabel(this);
   channelText->setAlignment(Qt::AlignCenter);
-  add(channelText, 4, 120, 42, 12, 9);
+  add(channelText, 4, 120, 42, 12, 8);
 
   // The channel scroll bar is bound to its value text, as the parameter
   // dialogs bind theirs.

@@ -176,7 +176,8 @@ void DrawDefinition(QPainter& p, const PictureDef& d) {
       small.setPixelSize(8);
       p.setFont(small);
       p.setPen(c.label);
-      p.drawText(QRect(cx - 10, s.y0 - 13, 21, 9), Qt::AlignHCenter | Qt::AlignBottom, QString::fromLatin1(kSegments[i]));
+      // Right over the box, clear of the "EG Time" line above it.
+      p.drawText(QRect(cx - 10, s.y0 - 11, 21, 9), Qt::AlignHCenter | Qt::AlignBottom, QString::fromLatin1(kSegments[i]));
       p.fillRect(box, c.field);
       p.setPen(c.fieldEdge);
       p.drawRect(box.adjusted(0, 0, -1, -1));

@@ -44,35 +44,44 @@ void WaveformGroup(C& c, int firstId, int x, int y, int height) {
   }
 }
 
+// "&Mode" and its four radio buttons, each as wide as its caption needs
+// beside the round indicator: "&High" takes the most.
 void KbdModeRow(C& c, int firstId, int x, int y) {
-  c.push_back({-1, Ctl::Label, "&Mode", x, y + 1, 22, 8});
-  for (int k = 0; k < 4; ++k) c.push_back({firstId + k, Ctl::Radio, kKbdTrackModeCaptions[k], x + 22 + 22 * k, y, 22, 10});
+  c.push_back({-1, Ctl::Label, "&Mode", x, y + 1, 18, 8});
+  constexpr int kWidths[] = {22, 24, 25, 20};
+  int left = x + 18;
+  for (int k = 0; k < 4; ++k) {
+    c.push_back({firstId + k, Ctl::Radio, kKbdTrackModeCaptions[k], left, y, kWidths[k], 10});
+    left += kWidths[k];
+  }
 }
 
 DialogTemplate OscBasic() {
   C c;
-  c.push_back({-1, Ctl::Group, " OSC ", 4, 2, 60, 60});
-  c.push_back({-1, Ctl::Label, "OSC Mode", 8, 11, 50, 8});
-  for (int k = 0; k < 3; ++k) c.push_back({3 + k, Ctl::Radio, kOscModeCaptions[k], 12, 20 + 10 * k, 46, 10});
-  c.push_back({6, Ctl::Check, "&Hold", 8, 50, 50, 10});
-  c.push_back({255, Ctl::Button, "&Keyboard", 8, 66, 52, 14});
-  c.push_back({2, Ctl::Button, "&Cancel", 8, 83, 52, 14});
-  c.push_back({1, Ctl::DefButton, "&OK", 8, 100, 52, 14});
+  c.push_back({-1, Ctl::Group, " OSC ", 3, 2, 46, 60});
+  c.push_back({-1, Ctl::Label, "OSC Mode", 7, 11, 40, 8});
+  for (int k = 0; k < 3; ++k) c.push_back({3 + k, Ctl::Radio, kOscModeCaptions[k], 11, 20 + 10 * k, 36, 10});
+  c.push_back({6, Ctl::Check, "&Hold", 7, 50, 38, 10});
+  c.push_back({255, Ctl::Button, "&Keyboard", 7, 66, 38, 14});
+  c.push_back({2, Ctl::Button, "&Cancel", 7, 83, 38, 14});
+  c.push_back({1, Ctl::DefButton, "&OK", 7, 100, 38, 14});
+  // Each selector is a 66 x 18 frame holding the name with its 8 x 18
+  // scroll bar right beside it.
   for (const auto& [title, x, sel, level, octave] :
-       {std::tuple{" OSC1 ", 68, 7, 9, 11}, std::tuple{" OSC2 ", 146, 15, 17, 19}}) {
-    c.push_back({-1, Ctl::Group, title, x, 2, 74, 86});
+       {std::tuple{" OSC1 ", 51, 7, 9, 11}, std::tuple{" OSC2 ", 136, 15, 17, 19}}) {
+    c.push_back({-1, Ctl::Group, title, x, 2, 83, 86});
     c.push_back({-1, Ctl::Label, "Multi Sound", x + 4, 11, 60, 8});
-    c.push_back({sel + 1, Ctl::FramedValue, "", x + 4, 20, 58, 18});
-    c.push_back({sel, Ctl::VScroll, "", x + 62, 20, 8, 18});
+    c.push_back({sel + 1, Ctl::FramedValue, "", x + 4, 20, 66, 18});
+    c.push_back({sel, Ctl::VScroll, "", x + 70, 20, 8, 18});
     c.push_back({-1, Ctl::Label, "Level", x + 4, 41, 24, 8});
-    c.push_back({level, Ctl::HScroll, "", x + 4, 50, 48, 9});
-    c.push_back({level + 1, Ctl::Value, "0", x + 54, 51, 16, 8});
+    c.push_back({level, Ctl::HScroll, "", x + 4, 50, 56, 9});
+    c.push_back({level + 1, Ctl::Value, "0", x + 62, 51, 16, 8});
     c.push_back({-1, Ctl::Label, "Octave", x + 4, 61, 30, 8});
     const std::string_view feet[] = {"32'", "16'", "8'", "4'"};
-    for (int k = 0; k < 4; ++k) c.push_back({octave + k, Ctl::Radio, feet[k], x + 4 + 33 * (k % 2), 69 + 9 * (k / 2), 32, 9});
+    for (int k = 0; k < 4; ++k) c.push_back({octave + k, Ctl::Radio, feet[k], x + 4 + 37 * (k % 2), 69 + 9 * (k / 2), 36, 9});
   }
-  c.push_back({-1, Ctl::Group, " Between OSC1 and OSC2 ", 68, 89, 152, 27});
-  const std::tuple<std::string_view, int, int> between[] = {{"Interval", 23, 72}, {"Detune", 25, 122}, {"Delay Start", 27, 172}};
+  c.push_back({-1, Ctl::Group, " Between OSC1 and OSC2 ", 51, 89, 168, 27});
+  const std::tuple<std::string_view, int, int> between[] = {{"Interval", 23, 56}, {"Detune", 25, 111}, {"Delay Start", 27, 166}};
   for (const auto& [label, id, x] : between) {
     c.push_back({-1, Ctl::Label, label, x, 97, 46, 8});
     c.push_back({id, Ctl::HScroll, "", x, 105, 30, 9});
@@ -101,7 +110,11 @@ DialogTemplate VdfModulation() {
   Row(c, "&Intensity", 7, 82, 24);
   Row(c, "De&lay", 5, 82, 36);
   c.push_back({-1, Ctl::Group, " OSC Select ", 78, 50, 110, 26});
-  for (int k = 0; k < 4; ++k) c.push_back({14 + k, Ctl::Radio, kOscSelectCaptions[k], 82 + 26 * k, 61, 26, 10});
+  // "OSC&1" and "OSC&2" need more room than "O&ff" and "&Both".
+  constexpr int kSelectWidths[] = {21, 28, 28, 25};
+  for (int k = 0, left = 82; k < 4; left += kSelectWidths[k], ++k) {
+    c.push_back({14 + k, Ctl::Radio, kOscSelectCaptions[k], left, 61, kSelectWidths[k], 10});
+  }
   ButtonRow(c, 78, 86, 32);
   return {603, "VDF Modulation Parameters", 192, 104, c};
 }
@@ -123,11 +136,12 @@ DialogTemplate Vdf() {
   Row(c, "Inten&sity", 13, 8, 116);
   Row(c, "E&G Time", 15, 8, 126);
   SignRow(c, 37, 10, 136);
-  c.push_back({-1, Ctl::Group, " &EG ", 126, 1, 112, 94});
+  c.push_back({-1, Ctl::Group, " &EG ", 126, 1, 112, 91});
   const std::string_view eg[] = {"Attack Time", "Attack Level", "Decay Time", "Break Point",
                                  "Slope Time", "Sustain Level", "Release Time", "Release Level"};
   for (int k = 0; k < 8; ++k) Row(c, eg[k], 17 + 2 * k, 130, 10 + 10 * k, 46, 40);
-  c.push_back({99, Ctl::Envelope, "", 122, 96, 117, 64});
+  // Clear of the dialog's bottom edge, as the VDA graph is.
+  c.push_back({99, Ctl::Envelope, "", 122, 94, 117, 64});
   ButtonRow(c, 4, 147, 36);
   return {604, "VDF Parameters", 242, 161, c};
 }

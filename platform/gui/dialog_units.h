@@ -19,7 +19,8 @@ inline QRect DialogRect(int x, int y, int width, int height) {
   return {DialogUnitsToPixelsX(x), DialogUnitsToPixelsY(y), DialogUnitsToPixelsX(width), DialogUnitsToPixelsY(height)};
 }
 
-// The desktop's sans-serif face at a size that fits the 9 x 16 base units.
+// A 13-pixel sans-serif face with Helvetica's widths (the desktop's default
+// where none is installed), which fits the 9 x 16 base units.
 QFont DialogFont();
 
 }  // namespace zp::platform

@@ -381,7 +381,7 @@ TEST(PMBoxControl, SetCheckClampsAndBoxGeometry) {
   box.StepDown(false);
   EXPECT_EQ(box.GetCheck(), 1);
   box.resize(40, 10);
-  EXPECT_EQ(box.BoxRect(), QRect(0, 0, 14, 14));  // too low: from the top edge
+  EXPECT_EQ(box.BoxRect(), QRect(0, 0, 14, 12));  // too low: from the top edge, keeping its bottom
   box.resize(40, 20);
   EXPECT_EQ(box.BoxRect(), QRect(0, 3, 14, 14));
 }
