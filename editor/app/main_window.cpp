@@ -39,6 +39,10 @@ MainWindow::MainWindow(Handlers handlers, PanelHost& panels) : handlers_(std::mo
   keyboard->setFocusPolicy(Qt::NoFocus);  // keys belong to the audition, not to the button
   connect(keyboard, &QPushButton::clicked, this, [this] { handlers_.command(b.id); });
 
+  releaseWait_.setSingleShot(true);
+  releaseWait_.setInterval(HeldKeys::kReleaseWaitMs);
+  connect(&releaseWait_, &QTimer::timeout, this, [this] { Play(heldKeys_.EndWait()); });
+
   for (const auto& place : res::kPanels) {
     auto* panel = new ProgUser(place.id, panels, client);
     panel->setGeometry(DialogRect(place.x, place.y, place.width, place.height));
@@ -65,20 +69,40 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && handlers_.deactivated) handlers_.deactivated();
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+    // The keys go to another window now, and so will the releases of those held.
+    Play(heldKeys_.EndWait());
+    heldKeys_.Clear();
+    if (handlers_.deactivated) handlers_.deactivated();
+  }
   QMainWindow::changeEvent(event);
 }
 
+// Qt's auto-repeat flag is a guess that a busy X server defeats, and its key
+// code changes with Shift: the keys' own up and down state and their places
+// on the keyboard say what the audition hears.
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-  // A held key repeats as release-and-press pairs here: both halves are
-  // ignored, so holding a note key plays one note.
-  if (!event->isAutoRepeat() && handlers_.keyDown && handlers_.keyDown(VirtualKeyOf(*event))) return;
+  const auto time = static_cast<std::uint32_t>(event->timestamp());
+  if (Play(heldKeys_.Press(KeyPlaceOf(*event), VirtualKeyOf(*event), time))) return;
   QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event) {
-  if (!event->isAutoRepeat() && handlers_.keyUp && handlers_.keyUp(VirtualKeyOf(*event))) return;
+  const auto time = static_cast<std::uint32_t>(event->timestamp());
+  Play(heldKeys_.Release(KeyPlaceOf(*event), VirtualKeyOf(*event), time));
+  if (heldKeys_.ReleaseWaiting()) releaseWait_.start();
+  // The audition hears of this release only when no repeat follows it, so
+  // the event goes on to the default handling, which does nothing with it.
   QMainWindow::keyReleaseEvent(event);
+}
+
+bool MainWindow::Play(const HeldKeys::Steps& steps) {
+  bool taken = false;
+  for (const HeldKeys::Step& step : steps) {
+    if (step.down) taken = handlers_.keyDown && handlers_.keyDown(step.virtualKey);
+    else if (handlers_.keyUp) handlers_.keyUp(step.virtualKey);
+  }
+  return taken;
 }
 
 }  // namespace zp

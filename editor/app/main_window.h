@@ -4,9 +4,11 @@
 // told to the application, which decides.
 
 #include <QMainWindow>
+#include <QTimer>
 #include <functional>
 #include <map>
 
+#include "midi/held_keys.h"
 #include "platform/gui/control_ids.h"
 
 namespace zp {
@@ -29,6 +31,8 @@ class MainWindow : public QMainWindow {
   ProgUser* Panel(int id) const;
   // Fixes the window's size once the menu bar is in place.
   void FixSize();
+  // A key's release is still waiting to be told from an auto-repeat.
+  bool KeyReleaseWaiting() const { return heldKeys_.ReleaseWaiting(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -37,8 +41,13 @@ class MainWindow : public QMainWindow {
   void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
+  // Hands the steps to the audition; whether it took the last key pressed.
+  bool Play(const HeldKeys::Steps& steps);
+
   Handlers handlers_;
   std::map<int, ProgUser*> panels_;
+  HeldKeys heldKeys_;
+  QTimer releaseWait_;  // a release waits this long for the press of a repeat
 };
 
 using platform::FindControl;

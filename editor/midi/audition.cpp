@@ -20,7 +20,26 @@ constexpr int kNoteOn = 0x90, kNoteOff = 0x80, kPressure = 0xD0, kControl = 0xB0
 bool IsPressureKey(int k) { return k == 0x30 || k == vk::kNumpad0; }
 int ControllerOf(int k) { return k == 0x4F ? 2 : k == 0x50 ? 1 : 0; }  // O, P
 
+// The keys whose character changes with Shift, by their place on a PC
+// keyboard (XKB key numbers):
+//   [1][2][3][4][5][6][7][8][9][0]      10 ... 19
+//          ... [M][,][.]                       59, 60
+constexpr std::array<std::pair<int, int>, 12> kKeysByPlace{{
+    {10, '1'}, {11, '2'}, {12, '3'}, {13, '4'}, {14, '5'}, {15, '6'}, {16, '7'}, {17, '8'}, {18, '9'}, {19, '0'},
+    {59, vk::kComma}, {60, vk::kPeriod},
+}};
+
 }  // namespace
+
+int VirtualKeyFor(int symbol, bool keypad, int keycode) {
+  if (symbol >= 'A' && symbol <= 'Z') return symbol;  // Shift does not change a letter's code
+  if (symbol >= '0' && symbol <= '9') return keypad ? vk::kNumpad0 + (symbol - '0') : symbol;
+  if (symbol == ',' || symbol == '.') return keypad ? vk::kDecimal : symbol == ',' ? vk::kComma : vk::kPeriod;
+  for (const auto& [place, key] : kKeysByPlace) {
+    if (place == keycode) return key;
+  }
+  return 0;
+}
 
 int KeyToNote(int virtualKey, int octavePosition) {
   for (const auto& [key, offset] : kNoteKeys) {

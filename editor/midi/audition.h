@@ -16,12 +16,21 @@ struct KeyboardState {
   EffectLevels levels;     // reverb 40, chorus 0
 };
 
-// Windows virtual-key codes of the keys the audition knows.
+// Windows virtual-key codes of the keys the audition knows. Letters and
+// digits are their own characters ('Q', '2').
 namespace vk {
-inline constexpr int kNumpad0 = 0x60;
+inline constexpr int kNumpad0 = 0x60;  // the keypad's digits follow it
+inline constexpr int kDecimal = 0x6E;  // the keypad's decimal point
 inline constexpr int kComma = 0xBC;
 inline constexpr int kPeriod = 0xBE;
 }  // namespace vk
+
+// The virtual-key code of a key, which Shift does not change: from the
+// character it types (`symbol`: a capital letter, a digit, comma or full
+// stop; `keypad` for the numeric keypad's), or, when that is none of these
+// (Shift+2 types '@'), from its place on the keyboard (`keycode`, the XKB
+// key number of X11 and Wayland; 0 when unknown). 0 for other keys.
+int VirtualKeyFor(int symbol, bool keypad, int keycode);
 
 // The note a key plays at this octave position, or 0 for no note key.
 int KeyToNote(int virtualKey, int octavePosition);

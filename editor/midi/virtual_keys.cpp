@@ -7,16 +7,16 @@
 namespace zp {
 
 int VirtualKeyOf(const QKeyEvent& event) {
+  // Qt's codes of the printable ASCII characters are the characters, with
+  // letters in capitals; anything else types no character the audition knows.
   const int key = event.key();
-  // Letters and digits share their codes with ASCII capitals and digits.
-  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 0x41 + (key - Qt::Key_A);
-  if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-    if (key == Qt::Key_0 && (event.modifiers() & Qt::KeypadModifier)) return vk::kNumpad0;
-    return 0x30 + (key - Qt::Key_0);
-  }
-  if (key == Qt::Key_Comma) return vk::kComma;
-  if (key == Qt::Key_Period) return vk::kPeriod;
-  return 0;
+  const int symbol = key >= 0x20 && key < 0x7F ? key : 0;
+  return VirtualKeyFor(symbol, event.modifiers() & Qt::KeypadModifier, static_cast<int>(event.nativeScanCode()));
+}
+
+int KeyPlaceOf(const QKeyEvent& event) {
+  if (event.nativeScanCode() != 0) return static_cast<int>(event.nativeScanCode());
+  return -event.key();
 }
 
 }  // namespace zp

@@ -39,7 +39,73 @@ TEST_F(Keyboard, HeldKeyPlaysOneNote) {
     QApplication::sendEvent(w, &repeatPress);
   }
   QApplication::sendEvent(w, &release);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !app->Window()->KeyReleaseWaiting(); }));
   EXPECT_EQ(midi.sent, (std::vector<Bytes>{{0x90, 48, 64}, {0x80, 48, 64}}));
+}
+
+// A key event as Qt makes it from the X server's: the key is the symbol it
+// types with the modifiers held, the scan code its place on the keyboard.
+struct XKeyEvent {
+  QEvent::Type type;
+  int key;
+  Qt::KeyboardModifiers modifiers;
+  quint32 scanCode;
+  ulong time;
+  bool flaggedRepeat = false;  // Qt's guess
+};
+
+TEST_F(Keyboard, KeysAsTheXServerDeliversThem) {
+  constexpr auto P = QEvent::KeyPress, R = QEvent::KeyRelease;
+  constexpr auto kNone = Qt::NoModifier, kShift = Qt::ShiftModifier;
+  constexpr quint32 kShiftPlace = 50, kTwoPlace = 11, kCommaPlace = 59;
+  const Bytes on49{0x90, 49, 64}, off49{0x80, 49, 64};
+  std::vector<Bytes> bendDown;
+  for (int v = 64; v >= 2; v -= 2) bendDown.push_back({0xE0, 0, static_cast<std::uint8_t>(v)});
+  bendDown.push_back({0xE0, 0, 64});  // the centre at the release
+  struct Case {
+    const char* name;
+    std::vector<XKeyEvent> events;
+    std::vector<Bytes> sent;
+  };
+  const Case cases[] = {
+      {"Shift+2 types @ and plays the note of 2",
+       {{P, Qt::Key_Shift, kShift, kShiftPlace, 10}, {P, Qt::Key_At, kShift, kTwoPlace, 20},
+        {R, Qt::Key_Shift, kNone, kShiftPlace, 30}, {R, Qt::Key_2, kNone, kTwoPlace, 40}},
+       {on49, off49}},
+      {"2 released as @ with Shift down",
+       {{P, Qt::Key_2, kNone, kTwoPlace, 10}, {P, Qt::Key_Shift, kShift, kShiftPlace, 20},
+        {R, Qt::Key_At, kShift, kTwoPlace, 30}, {R, Qt::Key_Shift, kNone, kShiftPlace, 40}},
+       {on49, off49}},
+      {"comma released as < with Shift down",
+       {{P, Qt::Key_Comma, kNone, kCommaPlace, 10}, {P, Qt::Key_Shift, kShift, kShiftPlace, 20},
+        {R, Qt::Key_Less, kShift, kCommaPlace, 30}, {R, Qt::Key_Shift, kNone, kShiftPlace, 40}},
+       bendDown},
+      {"a repeat Qt did not recognise",
+       {{P, Qt::Key_2, kNone, kTwoPlace, 100}, {R, Qt::Key_2, kNone, kTwoPlace, 800},
+        {P, Qt::Key_2, kNone, kTwoPlace, 800}, {R, Qt::Key_2, kNone, kTwoPlace, 833, true},
+        {P, Qt::Key_2, kNone, kTwoPlace, 833, true}, {R, Qt::Key_2, kNone, kTwoPlace, 850}},
+       {on49, off49}},
+      {"repeats as presses alone",
+       {{P, Qt::Key_2, kNone, kTwoPlace, 100}, {P, Qt::Key_2, kNone, kTwoPlace, 800},
+        {P, Qt::Key_2, kNone, kTwoPlace, 833}, {R, Qt::Key_2, kNone, kTwoPlace, 850}},
+       {on49, off49}},
+      {"pressed twice",
+       {{P, Qt::Key_2, kNone, kTwoPlace, 100}, {R, Qt::Key_2, kNone, kTwoPlace, 200},
+        {P, Qt::Key_2, kNone, kTwoPlace, 300}, {R, Qt::Key_2, kNone, kTwoPlace, 400}},
+       {on49, off49, on49, off49}},
+  };
+  StartWithPort();
+  for (const Case& c : cases) {
+    midi.sent.clear();
+    for (const XKeyEvent& x : c.events) {
+      const QString text = x.key < 0x7F ? QString(QChar(x.key)).toLower() : QString();
+      QKeyEvent event(x.type, x.key, x.modifiers, x.scanCode, 0, 0, text, x.flaggedRepeat);
+      event.setTimestamp(x.time);
+      QApplication::sendEvent(app->Window(), &event);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->Window()->KeyReleaseWaiting(); })) << c.name;
+    EXPECT_EQ(midi.sent, c.sent) << c.name;
+  }
 }
 
 TEST_F(Keyboard, ButtonOpensOneDialogWithAllNotesOffAroundIt) {
@@ -197,6 +263,7 @@ TEST_F(MidiSetup, ShowsPortsAndChannelAndWritesOnOk) {
   EXPECT_EQ(app->Midi().GetPortSetting(), 2);
   EXPECT_TRUE(app->Midi().IsOpen());
   // The program goes out after the dialog (the M's release, a note off, follows it).
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !app->Window()->KeyReleaseWaiting(); }));
   ASSERT_GE(midi.sent.size(), 2u);
   EXPECT_EQ(midi.sent[midi.sent.size() - 2].size(), 138u);
 

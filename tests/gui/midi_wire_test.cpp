@@ -130,6 +130,8 @@ TEST_F(MidiWire, PitchBendSweepAndReverbStepArriveCompleteAndInOrder) {
   QApplication::sendEvent(app->Window(), &release);
   for (int v = 64; v >= 2; v -= 2) expected.push_back({0xE0, 0, static_cast<std::uint8_t>(v)});
   expected.push_back({0xE0, 0, 64});
+  // The centre goes out once the release is known to be no auto-repeat.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !app->Window()->KeyReleaseWaiting(); }));
   app->OpenKeyboardDialog();  // all notes off before and after it opens
   for (int round = 0; round < 2; ++round) {
     for (int n = 0; n < 16; ++n) expected.push_back({static_cast<std::uint8_t>(0xB0 + n), 120, 0});
