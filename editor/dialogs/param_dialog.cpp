@@ -2,29 +2,21 @@
 
 #include <QCheckBox>
 #include <algorithm>
-#include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "controls/pm_box.h"
-#include "dialogs/param_scroll_bar.h"
 #include "panel/panel_pictures.h"
 #include "platform/gui/control_ids.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/gray_look.h"
-#include "platform/gui/scroll_steps.h"
+#include "platform/gui/group_box.h"
 
 namespace zp {
 
 using platform::DialogRect;
-
-void ParamScrollBar::keyReleaseEvent(QKeyEvent* e) {
-  QScrollBar::keyReleaseEvent(e);
-  if (!e->isAutoRepeat()) emit endScroll();
-}
 
 namespace {
 
@@ -41,19 +33,6 @@ QPixmap WaveIconPixmap(std::string_view name) {
   p.scale(1.8, 1.8);
   DrawWaveIcon(p, cell, {0, 0});
   return pixmap;
-}
-
-ScrollCode CodeOf(platform::ScrollStep step) {
-  switch (step) {
-    case platform::ScrollStep::LineMore: return ScrollCode::LineDown;
-    case platform::ScrollStep::LineLess: return ScrollCode::LineUp;
-    case platform::ScrollStep::PageMore: return ScrollCode::PageDown;
-    case platform::ScrollStep::PageLess: return ScrollCode::PageUp;
-    case platform::ScrollStep::ToMinimum: return ScrollCode::Top;
-    case platform::ScrollStep::ToMaximum: return ScrollCode::Bottom;
-    case platform::ScrollStep::Thumb: return ScrollCode::ThumbTrack;
-  }
-  return ScrollCode::EndScroll;
 }
 
 }  // namespace
@@ -85,7 +64,7 @@ void ParamDialog::Build(const DialogTemplate& t) {
     const QString text = QString::fromUtf8(c.text.data(), static_cast<qsizetype>(c.text.size()));
     QWidget* w = nullptr;
     switch (c.kind) {
-      case Ctl::Group: w = new QGroupBox(text, this); break;
+      case Ctl::Group: w = new platform::GroupBox(text, this); break;
       case Ctl::Label: w = new QLabel(text, this); break;
       case Ctl::Value: {
         auto* label = new QLabel(text, this);
@@ -109,18 +88,14 @@ void ParamDialog::Build(const DialogTemplate& t) {
       }
       case Ctl::HScroll:
       case Ctl::VScroll: {
-        auto* bar = new ParamScrollBar(c.kind == Ctl::HScroll ? Qt::Horizontal : Qt::Vertical, this);
+        auto* bar = new platform::ScrollBar(c.kind == Ctl::HScroll ? Qt::Horizontal : Qt::Vertical, this);
         bar->setSingleStep(1);
         bar->setPageStep(3);
         bar->setFocusPolicy(Qt::StrongFocus);
         const int id = c.id;
         // The framework takes each step itself, from the position before it.
-        platform::ConnectScrollSteps(bar, [this, id](platform::ScrollStep step, int thumb) {
-          Scroll(id, CodeOf(step), thumb);
-        });
-        connect(bar, &QAbstractSlider::sliderReleased, this,
-                [this, bar, id] { Scroll(id, ScrollCode::ThumbPosition, bar->sliderPosition()); });
-        connect(bar, &ParamScrollBar::endScroll, this, [this, id] { Scroll(id, ScrollCode::EndScroll); });
+        connect(bar, &platform::ScrollBar::scrolled, this,
+                [this, id](ScrollCode code, int thumb) { Scroll(id, code, thumb); });
         w = bar;
         break;
       }
@@ -155,8 +130,10 @@ void ParamDialog::Build(const DialogTemplate& t) {
       case Ctl::Button:
       case Ctl::DefButton: {
         auto* button = new QPushButton(text, this);
+        // Return presses the push button that has the focus, and the
+        // default one while the focus is on any other control.
+        button->setAutoDefault(true);
         button->setDefault(c.kind == Ctl::DefButton);
-        button->setAutoDefault(false);
         const int id = c.id;
         connect(button, &QPushButton::clicked, this, [this, id] { Command(id); });
         w = button;

@@ -12,6 +12,7 @@
 #include "app/window_ref_registry.h"
 #include "controls/envelope_box.h"
 #include "dialogs/dialog_template.h"
+#include "platform/gui/scroll_bar.h"
 #include "program/params.h"
 #include "program/program_buffers.h"
 #include "resources/pgpr_tables.h"
@@ -37,7 +38,7 @@ struct ParamDialogContext {
 enum class ValueKind : std::uint32_t { Number = 1, NoteName, MultiSound, EnvelopePoint };
 
 // How a scroll bar moved, as the framework distinguishes it.
-enum class ScrollCode { LineDown, LineUp, PageDown, PageUp, ThumbTrack, ThumbPosition, Top, Bottom, EndScroll };
+using ScrollCode = platform::ScrollCode;
 
 class ParamDialog : public QDialog, protected EnvelopeHost {
   Q_OBJECT

@@ -10,7 +10,7 @@
 #include "platform/gui/control_ids.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/gray_look.h"
-#include "platform/gui/scroll_steps.h"
+#include "platform/gui/scroll_bar.h"
 #include "program/params.h"
 
 namespace zp {
@@ -74,20 +74,21 @@ KeyboardDialog::KeyboardDialog(MidiOutput& out, KeyboardState& state, bool grayM
                          {11, 47, 35, 60, 8, 127, state_.levels.reverbLevel, "Reverb"},
                          {14, 47, 46, 60, 8, 127, state_.levels.chorusLevel, "Chorus"}};
   for (const BarDef& b : bars) {
-    auto* bar = new QScrollBar(Qt::Horizontal, this);
+    auto* bar = new platform::ScrollBar(Qt::Horizontal, this);
     add(bar, b.id, b.x, b.y, b.w, b.h);
     bar->setRange(0, b.max);
     bar->setValue(b.value);
     bar->setFocusPolicy(Qt::NoFocus);
     const int id = b.id;
-    platform::ConnectScrollSteps(bar, [this, id](platform::ScrollStep step, int thumb) {
-      switch (step) {
-        case platform::ScrollStep::LineLess: Scroll(id, Step::LineLeft); break;
-        case platform::ScrollStep::LineMore: Scroll(id, Step::LineRight); break;
-        case platform::ScrollStep::PageLess: Scroll(id, Step::PageLeft); break;
-        case platform::ScrollStep::PageMore: Scroll(id, Step::PageRight); break;
-        case platform::ScrollStep::Thumb: Scroll(id, Step::Thumb, thumb); break;
-        default: break;  // top and bottom change nothing
+    connect(bar, &platform::ScrollBar::scrolled, this, [this, id](platform::ScrollCode code, int thumb) {
+      switch (code) {
+        case platform::ScrollCode::LineUp: Scroll(id, Step::LineLeft); break;
+        case platform::ScrollCode::LineDown: Scroll(id, Step::LineRight); break;
+        case platform::ScrollCode::PageUp: Scroll(id, Step::PageLeft); break;
+        case platform::ScrollCode::PageDown: Scroll(id, Step::PageRight); break;
+        case platform::ScrollCode::ThumbTrack:
+        case platform::ScrollCode::ThumbPosition: Scroll(id, Step::Thumb, thumb); break;
+        default: break;  // top, bottom and the end of a scroll change nothing
       }
     });
     if (b.label) {

@@ -8,7 +8,7 @@
 #include "platform/gui/control_ids.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/gray_look.h"
-#include "platform/gui/scroll_steps.h"
+#include "platform/gui/scroll_bar.h"
 
 namespace zp {
 
@@ -45,7 +45,8 @@ MidiSetupDialog::MidiSetupDialog(const std::vector<std::string>& ports, bool map
   portLabel->setBuddy(ports_);
   auto* channelLabel = new QLabel(QStringLiteral("&MIDI Channel"), this);
   add(channelLabel, -1, 4, 42, 44, 9);
-  channel_ = new QScrollBar(Qt::Horizontal, this);
+  auto* channelBar = new platform::ScrollBar(Qt::Horizontal, this);
+  channel_ = channelBar;
   add(channel_, 3, 56, 42, 60, 8);
   channelLabel->setBuddy(channel_);
   auto* channelText = new QLabel(this);
@@ -59,14 +60,15 @@ MidiSetupDialog::MidiSetupDialog(const std::vector<std::string>& ports, bool map
   channel_->setFocusPolicy(Qt::StrongFocus);
   registry_.mc_SetWRefCon(channel_, kChannelTextId);
   channelText->setText(QString::number(channel_->value()));
-  platform::ConnectScrollSteps(channel_, [this](platform::ScrollStep step, int thumb) {
-    switch (step) {
-      case platform::ScrollStep::LineLess: ScrollChannel(Step::LineLeft); break;
-      case platform::ScrollStep::LineMore: ScrollChannel(Step::LineRight); break;
-      case platform::ScrollStep::PageLess: ScrollChannel(Step::PageLeft); break;
-      case platform::ScrollStep::PageMore: ScrollChannel(Step::PageRight); break;
-      case platform::ScrollStep::Thumb: ScrollChannel(Step::Thumb, thumb); break;
-      default: break;  // top and bottom change nothing
+  connect(channelBar, &platform::ScrollBar::scrolled, this, [this](platform::ScrollCode code, int thumb) {
+    switch (code) {
+      case platform::ScrollCode::LineUp: ScrollChannel(Step::LineLeft); break;
+      case platform::ScrollCode::LineDown: ScrollChannel(Step::LineRight); break;
+      case platform::ScrollCode::PageUp: ScrollChannel(Step::PageLeft); break;
+      case platform::ScrollCode::PageDown: ScrollChannel(Step::PageRight); break;
+      case platform::ScrollCode::ThumbTrack:
+      case platform::ScrollCode::ThumbPosition: ScrollChannel(Step::Thumb, thumb); break;
+      default: break;  // top, bottom and the end of a scroll change nothing
     }
   });
 

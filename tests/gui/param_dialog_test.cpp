@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -160,6 +161,61 @@ TEST_F(Dialogs, ScrollBarArrowClickIsALineStepAndAnEnd) {
   EXPECT_EQ(P()[25], 11);
   EXPECT_EQ(sent.size(), 2u);  // the step, then the end of the gesture
 }
+
+TEST_F(Dialogs, ReturnPressesTheFocusedButtonAndElseTheDefault) {
+  int keyboards = 0;
+  context.openKeyboard = [&] { ++keyboards; };
+  const ProgramData before = P();
+  auto d = Open(609, 104);
+  d->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+  d->Scroll(3, ScrollCode::LineDown);
+  d->Control(255)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(keyboards, 1);
+  ASSERT_TRUE(d->isVisible());
+  d->Control(2)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_EQ(modified, 0);  // Cancel: the step is undone
+  EXPECT_EQ(P(), before);
+
+  auto e = Open(609, 104);
+  e->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(e.get()));
+  e->Scroll(3, ScrollCode::LineDown);
+  e->Bar(5)->setFocus(Qt::TabFocusReason);  // not a push button: the default one, OK
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_FALSE(e->isVisible());
+  EXPECT_EQ(modified, 1);
+  EXPECT_EQ(P()[24], 11);
+}
+
+struct MnemonicCase {
+  int dialogId, panelId;
+  Qt::Key key;
+  int focused;
+};
+
+class GroupMnemonic : public DialogFixture, public ::testing::WithParamInterface<MnemonicCase> {};
+
+TEST_P(GroupMnemonic, FocusesTheFirstControlAfterTheGroup) {
+  const MnemonicCase c = GetParam();
+  auto d = Open(c.dialogId, c.panelId);
+  d->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+  d->Control(2)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), d->Control(c.focused));
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, GroupMnemonic,
+                         ::testing::Values(MnemonicCase{612, 103, Qt::Key_E, 3}, MnemonicCase{612, 103, Qt::Key_I, 15},
+                                           MnemonicCase{612, 103, Qt::Key_V, 19}, MnemonicCase{606, 108, Qt::Key_E, 13}),
+                         [](const auto& info) {
+                           return "Dialog" + std::to_string(info.param.dialogId) + "Key" +
+                                  QKeySequence(info.param.key).toString().toStdString();
+                         });
 
 TEST_F(Dialogs, OscBasicDrumsAndBackReturnsToTheMultisound) {
   P()[1] = 24;  // position 23
