@@ -5,6 +5,7 @@
 
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/gray_look.h"
+#include "platform/gui/window_placement.h"
 #include "resources/app_icon.h"
 
 namespace zp {
@@ -45,6 +46,7 @@ AboutBox::AboutBox(QWidget* owner, bool grayMode) : QDialog(owner) {
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   platform::ApplyGrayLook(this, grayMode);
+  platform::PlaceAtTemplatePosition(this, owner, 76, 48);
 }
 
 }  // namespace zp

@@ -18,6 +18,7 @@
 #include "midi/midi_setup_dialog.h"
 #include "panel/panel_layout.h"
 #include "panel/prog_user.h"
+#include "platform/gui/window_placement.h"
 #include "resources/menu_table.h"
 #include "resources/settings_keys.h"
 #include "resources/strings.h"
@@ -84,7 +85,7 @@ void EditorApp::Start(const StartOptions& options) {
   const QRect created(window_->pos(), window_->frameGeometry().size());
   const Point at = LoadWindowPosition(*settings_, desktop.x() + desktop.width(), desktop.y() + desktop.height(),
                                       created.x() + created.width(), created.y() + created.height());
-  window_->move(at.x, at.y);
+  window_->move(at.x, at.y);  // the frame's corner, as it is saved
 
   if (options.minimized) window_->showMinimized();
   else window_->show();
@@ -167,7 +168,9 @@ bool EditorApp::OnCloseRequested() {
   if (!document_.ConfirmDiscard("quitting")) return false;
   if (keyboardDialog_) keyboardDialog_->close();  // it goes with the main window
   const QRect desktop = QGuiApplication::primaryScreen()->geometry();
-  const QPoint topLeft = window_->isMinimized() ? window_->normalGeometry().topLeft() : window_->pos();
+  // The frame's corner, where the next start puts the frame, also when the
+  // window is closed while minimised.
+  const QPoint topLeft = platform::RestoredFrameTopLeft(window_.get());
   SaveWindowPosition(*settings_, desktop.y() + desktop.height(), {topLeft.x(), topLeft.y()});
   return true;
 }
@@ -215,11 +218,11 @@ void EditorApp::OpenKeyboardDialog() {
     return;
   }
   midi_.AllNotesOff();
-  // A window of its own rather than a child of the main window, so that a
-  // parameter dialog, modal to the main window, leaves it playable.
-  keyboardDialog_ = new KeyboardDialog(midi_, keyboard_, grayMode_, keyboardDialogPos_, nullptr);
+  // Owned by the main window, which it stays above, and playable while a
+  // parameter dialog is modal to the main window.
+  keyboardDialog_ = new KeyboardDialog(midi_, keyboard_, grayMode_, keyboardDialogPos_, window_.get());
   connect(keyboardDialog_, &KeyboardDialog::closedAt, this, [this](QPoint at) { keyboardDialogPos_ = at; });
-  keyboardDialog_->show();
+  platform::ShowOwned(keyboardDialog_, window_.get());
   midi_.AllNotesOff();
 }
 

@@ -30,6 +30,9 @@ struct ControlDef {
   int x, y, width, height;
 };
 
+// The parameter dialogs' templates give a size but no position, nor do they
+// ask to be centred: they open where Qt puts a dialog, centred over its
+// owner.
 struct DialogTemplate {
   int id;
   std::string_view caption;

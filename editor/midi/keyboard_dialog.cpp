@@ -1,5 +1,6 @@
 #include "midi/keyboard_dialog.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/gray_look.h"
 #include "platform/gui/scroll_bar.h"
+#include "platform/gui/window_placement.h"
 #include "program/params.h"
 
 namespace zp {
@@ -45,10 +47,12 @@ void DrawKeys(QPainter& p, int octaves, bool topOctave, int whiteWidth, int heig
 
 KeyboardDialog::KeyboardDialog(MidiOutput& out, KeyboardState& state, bool grayMode, std::optional<QPoint> position,
                                QWidget* owner)
-    : QDialog(owner), out_(out), state_(state) {
+    : QDialog(nullptr), out_(out), state_(state) {
   setWindowTitle(QStringLiteral("Keyboard"));
   setModal(false);
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+  // A dialog, so that the window system learns its owner as it is shown
+  // (platform::ShowOwned).
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setFont(platform::DialogFont());
   setFixedSize(DialogRect(0, 0, 145, 104).size());
@@ -114,6 +118,7 @@ KeyboardDialog::KeyboardDialog(MidiOutput& out, KeyboardState& state, bool grayM
   RefreshLabels();
   platform::ApplyGrayLook(this, grayMode);
   if (position) move(*position);
+  else platform::PlaceAtTemplatePosition(this, owner, 70, 34);
 }
 
 QWidget* KeyboardDialog::Control(int id) const { return platform::FindControl(this, id); }
@@ -170,6 +175,11 @@ void KeyboardDialog::Scroll(int barId, Step step, int thumb) {
 void KeyboardDialog::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && !isActiveWindow()) out_.AllNotesOff();
   QDialog::changeEvent(event);
+}
+
+void KeyboardDialog::closeEvent(QCloseEvent* event) {
+  CloseDialog();
+  event->accept();
 }
 
 void KeyboardDialog::CloseDialog() {

@@ -20,7 +20,9 @@ class RangeStrip;
 class KeyboardDialog : public QDialog {
   Q_OBJECT
  public:
-  // `position` is where it was when last closed, if ever.
+  // `position` is where it was when last closed, if ever; else it opens at
+  // its template's place over `owner`, the main window. The owner is not its
+  // Qt parent: show it with platform::ShowOwned.
   KeyboardDialog(MidiOutput& out, KeyboardState& state, bool grayMode, std::optional<QPoint> position, QWidget* owner);
 
   QWidget* Control(int id) const;
@@ -36,7 +38,10 @@ class KeyboardDialog : public QDialog {
 
  protected:
   void changeEvent(QEvent* event) override;
-  void reject() override { CloseDialog(); }
+  // Only "Close" and the title bar's Close (a close event) close it; Escape,
+  // which closes dialogs, does nothing to this modeless window.
+  void reject() override {}
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void CloseDialog();

@@ -9,6 +9,7 @@
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/gray_look.h"
 #include "platform/gui/scroll_bar.h"
+#include "platform/gui/window_placement.h"
 
 namespace zp {
 
@@ -80,6 +81,7 @@ MidiSetupDialog::MidiSetupDialog(const std::vector<std::string>& ports, bool map
   // A stored port that names no entry any more selects none; OK then keeps it.
   ports_->setCurrentIndex(select >= 0 && select < ports_->count() ? select : -1);
   platform::ApplyGrayLook(this, grayMode);
+  platform::PlaceAtTemplatePosition(this, owner, 50, 30);
 }
 
 MidiSetupDialog::~MidiSetupDialog() { registry_.mc_RemoveWRefCon(channel_); }
