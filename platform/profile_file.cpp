@@ -1,13 +1,50 @@
 #include "platform/profile_file.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+
 #include "platform/atomic_file.h"
 #include "platform/profile_document.h"
 #include "platform/profile_number.h"
 
 namespace zp::platform {
 
+namespace {
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The file's text; empty when it is not there, the only case that may start
+// a file afresh; `unreadable` when it is there and cannot be read.
+struct SettingsText {
+  bool unreadable = false;
+  std::string text;
+};
+
+SettingsText ReadSettings(const std::string& path) {
+  if (auto text = ReadWholeFile(path)) return {false, std::move(*text)};
+  struct stat info {};
+  const bool missing = ::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+  return {!missing, std::string()};
+}
+
+}  // namespace
+
+std::string* ProfileFile::Unsaved(std::string_view section, std::string_view key) const {
+  for (Setting& s : unsaved_)
+    if (EqualNoCase(s.section, section) && EqualNoCase(s.key, key)) return &s.value;
+  return nullptr;
+}
+
 std::string ProfileFile::GetString(std::string_view section, std::string_view key,
                                    std::string_view defaultValue) const {
+  if (const std::string* value = Unsaved(section, key)) return *value;
   const auto text = ReadWholeFile(path_);
   if (!text) return std::string(defaultValue);
   const auto value = ProfileDocument::Parse(*text).Get(section, key);
@@ -15,6 +52,7 @@ std::string ProfileFile::GetString(std::string_view section, std::string_view ke
 }
 
 int ProfileFile::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
+  if (const std::string* value = Unsaved(section, key)) return ParseProfileNumber(*value);
   const auto text = ReadWholeFile(path_);
   if (!text) return defaultValue;
   const auto value = ProfileDocument::Parse(*text).Get(section, key);
@@ -22,9 +60,16 @@ int ProfileFile::GetInt(std::string_view section, std::string_view key, int defa
 }
 
 bool ProfileFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const {
-  ProfileDocument doc = ProfileDocument::Parse(ReadWholeFile(path_).value_or(std::string()));
-  doc.Set(section, key, value);
-  return WriteFileAtomically(path_, doc.Serialize());
+  if (std::string* kept = Unsaved(section, key)) *kept = value;
+  else unsaved_.push_back({std::string(section), std::string(key), std::string(value)});
+  const SettingsText file = ReadSettings(path_);
+  if (file.unreadable) return false;
+  ProfileDocument doc = ProfileDocument::Parse(file.text);
+  for (const Setting& s : unsaved_) doc.Set(s.section, s.key, s.value);
+  // A settings file the user made read-only stays as it is.
+  if (!WriteFileAtomically(path_, doc.Serialize(), ReadOnlyTarget::Keep)) return false;
+  unsaved_.clear();
+  return true;
 }
 
 bool ProfileFile::WriteInt(std::string_view section, std::string_view key, int value) const {

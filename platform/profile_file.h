@@ -3,9 +3,17 @@
 // their options: each call opens the file, does its one read or one write,
 // and is done. A missing file or section reads as the default and is created
 // by the first write.
+//
+// A write is always built on a read of the whole file that succeeded: a file
+// that is there but cannot be read (no permission, a directory in its place)
+// is never rewritten, for the write would hold the one key and lose every
+// other setting. A value that could not be written, for that or any other
+// reason, is kept for the rest of the run: reads of its key give it, and the
+// next write that succeeds takes it along.
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zp::platform {
 
@@ -22,7 +30,15 @@ class ProfileFile {
   bool WriteInt(std::string_view section, std::string_view key, int value) const;
 
  private:
+  struct Setting {
+    std::string section, key, value;
+  };
+  std::string* Unsaved(std::string_view section, std::string_view key) const;
+
   std::string path_;
+  // Values of this run that the file did not take, oldest first. They belong
+  // to what the file should hold, so reads and writes alike keep them.
+  mutable std::vector<Setting> unsaved_;
 };
 
 }  // namespace zp::platform

@@ -22,12 +22,20 @@ std::array<std::pair<const char*, bool Options::*>, 5> Keys() {
            {"Warning Sounds", &Options::sound}}};
 }
 
+bool WriteOptions(const platform::ProfileFile& ini, const Options& options) {
+  bool ok = true;
+  for (const auto& [key, flag] : Keys()) ok = ini.WriteString(kSection, key, options.*flag ? "1" : "0") && ok;
+  return ok;
+}
+
 }  // namespace
 
 Options ReadSysConfigFile(const std::string& iniPath) {
   Options options;
-  if (::access(iniPath.c_str(), F_OK) != 0) WriteSysConfigFile(iniPath, options);
+  // One profile for the making and the reading, so that options a folder
+  // would not take are still the ones read.
   const platform::ProfileFile ini(iniPath);
+  if (::access(iniPath.c_str(), F_OK) != 0) WriteOptions(ini, options);
   // The leading digits count ("1x" is on); a missing key is on, an empty one off.
   for (const auto& [key, flag] : Keys())
     options.*flag = platform::ParseLeadingNumber(ini.GetString(kSection, key, "1")) != 0;
@@ -35,10 +43,7 @@ Options ReadSysConfigFile(const std::string& iniPath) {
 }
 
 bool WriteSysConfigFile(const std::string& iniPath, const Options& options) {
-  const platform::ProfileFile ini(iniPath);
-  bool ok = true;
-  for (const auto& [key, flag] : Keys()) ok = ini.WriteString(kSection, key, options.*flag ? "1" : "0") && ok;
-  return ok;
+  return WriteOptions(platform::ProfileFile(iniPath), options);
 }
 
 }  // namespace zp::conv

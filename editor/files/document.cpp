@@ -138,8 +138,10 @@ bool Document::WriteCurrentFile() {
   {
     BusyCursor busy(ui_);
     const ProgramFileImage image = BuildProgramFileImage(buffers_.workingProgram);
+    // A file the user may not write is refused, not replaced behind its back.
     ok = platform::WriteFileAtomically(currentPath_,
-                                       std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+                                       std::string_view(reinterpret_cast<const char*>(image.data()), image.size()),
+                                       platform::ReadOnlyTarget::Keep);
   }
   if (ok) {
     programModified_ = false;

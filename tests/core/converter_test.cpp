@@ -13,6 +13,7 @@
 #include "converter/core/conversions.h"
 #include "converter/core/messages.h"
 #include "converter/core/options.h"
+#include "file_faults.h"
 #include "files/program_file.h"
 #include "temp_dir.h"
 
@@ -314,6 +315,126 @@ TEST(ZpFileToMidFile, AnOutputThatCannotBeCreatedIsReportedAsTheSource) {
   std::string err;
   EXPECT_EQ(Cli({"--force", "--to-mid", dir.File("q.zp")}, nullptr, &err), 1);
   EXPECT_EQ(err, Fill(kMsgZpBad, dir.File("q.zp")) + "\n");
+}
+
+TEST(SysConfigFile, AFileThatTakesNoWriteKeepsItsOptions) {
+  for (const FileFault fault : kFileFaults) {
+    TempDir dir;
+    const std::string ini = dir.File("ZPCONV.INI");
+    const std::string report = AsOrdinaryUser(dir.Path(), [&] {
+      std::string found;
+      PutInPlace(fault, ini,
+                 "; kept by hand\n[ZPCONV]\nSysEx Begin=0\nSysEx Overwrite=1\nMidi Begin=0\nMidi Overwrite=1\n"
+                 "Warning Sounds=0\n");
+      const std::string before = FolderSnapshot(dir.Path());
+      const auto undo = ApplyFault(fault, ini);
+      Options changed = ReadSysConfigFile(ini);
+      changed.sound = !changed.sound;
+      Check(found, !WriteSysConfigFile(ini, changed), "the Preferences write reports success");
+      undo();
+      const std::string after = FolderSnapshot(dir.Path());
+      Check(found, after == before, "the folder changed from\n" + before + "to\n" + after);
+      return found;
+    });
+    EXPECT_EQ(report, "") << FaultName(fault);
+  }
+}
+
+// An output named through a link is written to the file the link names, and
+// the link stays; a read-only output is replaced when the user asked for it.
+TEST(Outputs, LinkedOutputsAreWrittenThroughAndReadOnlyOnesReplacedWhenAsked) {
+  struct Case {
+    const char* name;
+    bool toSyx;
+    bool linked;
+    bool readOnly;
+    bool commandLine;  // --force; else Yes to the replace question
+  };
+  const Case cases[] = {{"linked .syx, Yes", true, true, false, false},
+                        {"linked .mid, --force", false, true, false, true},
+                        {"read-only .syx, Yes", true, false, true, false},
+                        {"read-only .syx, --force", true, false, true, true},
+                        {"read-only .mid, Yes", false, false, true, false},
+                        {"read-only .mid, --force", false, false, true, true}};
+  const std::string program = EditorFile(16);
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string zp = dir.File("q.zp"), ext = c.toSyx ? "syx" : "mid";
+    WriteText(zp, program);
+    std::filesystem::create_directory(dir.File("real"));
+    const std::string target = c.linked ? dir.File("real/kept." + ext) : dir.File("q." + ext);
+    WriteText(target, "old");
+    if (c.linked) std::filesystem::create_symlink("real/kept." + ext, dir.File("q." + ext));
+    if (c.readOnly) ::chmod(target.c_str(), 0444);
+    Answering yes(Replace::Yes);
+    const int result = c.commandLine ? Cli({"--force", "--to-" + ext, zp})
+                       : c.toSyx     ? ZpFileToSyxFile(zp, &yes)
+                                     : ZpFileToMidFile(zp, &yes);
+    EXPECT_EQ(result, c.commandLine ? 0 : kDone) << c.name;
+    EXPECT_EQ(ReadText(target), c.toSyx ? *ExtractSysEx(program) : program) << c.name;
+    EXPECT_EQ(std::filesystem::is_symlink(dir.File("q." + ext)), c.linked) << c.name;
+    struct stat st {};
+    ::stat(target.c_str(), &st);
+    if (c.readOnly) {
+      EXPECT_EQ(st.st_mode & 0777, 0444u) << c.name;
+    }
+    EXPECT_EQ(FolderNames(dir.Path()), c.linked ? "q." + ext + " q.zp real real/kept." + ext : "q." + ext + " q.zp real")
+        << c.name;
+  }
+}
+
+TEST(Outputs, NamesUpToTheLongestAFolderTakesAreWritten) {
+  TempDir dir;
+  const std::string program = EditorFile(17);
+  for (std::size_t stem = 245; stem <= 251; ++stem) {
+    const std::string zp = dir.File(std::string(stem, 'n') + ".zp");
+    WriteText(zp, program);
+    EXPECT_EQ(ZpFileToSyxFile(zp, nullptr), kDone) << stem;
+    EXPECT_EQ(ZpFileToMidFile(zp, nullptr), kDone) << stem;
+    EXPECT_EQ(ReadText(OutputPath(zp, "syx")).size(), 139u) << stem;
+    EXPECT_EQ(ReadText(OutputPath(zp, "mid")), program) << stem;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()),
+            3 * 7);
+}
+
+// A write killed on its way (here by the file-size limit) leaves its
+// temporary file: hidden, short, and removed by the next write into that
+// folder once it is an hour old; newer ones may be live writes of another
+// process, and files that only look alike are the user's.
+TEST(Outputs, AKilledWriteLeavesAHiddenTemporaryThatALaterWriteRemoves) {
+  TempDir dir;
+  const std::string zp = dir.File("q.zp");
+  WriteText(zp, EditorFile(18));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{64, 64};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_DFL);
+    ZpFileToSyxFile(zp, nullptr);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    if (e.path().filename() != "q.zp") left.push_back(e.path().filename().string());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].front(), '.') << left[0];
+  EXPECT_LE(left[0].size(), 12u) << left[0];
+
+  const auto hoursAgo = [](int hours) { return std::filesystem::file_time_type::clock::now() - std::chrono::hours(hours); };
+  std::filesystem::last_write_time(dir.File(left[0]), hoursAgo(2));
+  WriteText(dir.File(".zp-Live01"), "a live write");
+  WriteText(dir.File(".zp-notes"), "the user's");
+  WriteText(dir.File("q.syx.Abc123"), "the user's");
+  std::filesystem::create_directory(dir.File(".zp-Dir001"));
+  for (const char* name : {".zp-notes", "q.syx.Abc123", ".zp-Dir001"})
+    std::filesystem::last_write_time(dir.File(name), hoursAgo(2));
+  EXPECT_EQ(ZpFileToSyxFile(zp, nullptr), kDone);
+  EXPECT_EQ(FolderNames(dir.Path()), ".zp-Dir001 .zp-Live01 .zp-notes q.syx q.syx.Abc123 q.zp");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <csignal>
 
+#include "file_faults.h"
 #include "files/document.h"
 #include "files/program_file.h"
 #include "temp_dir.h"
@@ -231,6 +232,64 @@ TEST_F(DocumentTest, FailedSaveAsKeepsTheFileItHad) {
   EXPECT_EQ(doc.CurrentPath(), path);
   EXPECT_EQ(ui.title, "ZP-40 Voxandel [mine.zp]");
   EXPECT_TRUE(doc.ProgramModified());
+}
+
+// Save onto what the user may not write: the Write Error box, the old file
+// as it was, and the program still changed.
+TEST_F(DocumentTest, SaveOntoWhatMayNotBeWrittenIsRefused) {
+  struct Case {
+    FileFault fault;
+    bool saveAs;
+  };
+  const Case cases[] = {{FileFault::ReadOnlyFile, false},
+                        {FileFault::ReadOnlyFile, true},
+                        {FileFault::ReadOnlyFolder, false},
+                        {FileFault::DirectoryInItsPlace, true}};
+  zp::WorkingProgram old;
+  old.program = zp::DefaultProgram();
+  old.program[36] = 20;
+  const auto image = zp::BuildProgramFileImage(old);
+  for (const Case& c : cases) {
+    TempDir folder;
+    const std::string path = folder.File("keep.zp");
+    const std::string report = AsOrdinaryUser(folder.Path(), [&] {
+      std::string found;
+      PutInPlace(c.fault, path, std::string(image.begin(), image.end()));
+      const std::string before = FolderSnapshot(folder.Path());
+      if (!c.saveAs) doc.OpenProgramFile(path);
+      buffers.workingProgram.program[36] = 90;
+      doc.SetProgramModified();
+      ui.log.clear();
+      ui.savePaths = {path};
+      const auto undo = ApplyFault(c.fault, path);
+      Check(found, !(c.saveAs ? doc.SaveProgramAs() : doc.SaveProgram()), "the save reports success");
+      undo();
+      Check(found, !ui.log.empty() && ui.log.back() == "warn Write Error : Cannot save the file\r\n" + path,
+            "no Write Error box");
+      Check(found, doc.ProgramModified(), "the program is marked saved");
+      const std::string after = FolderSnapshot(folder.Path());
+      Check(found, after == before, "the folder changed from\n" + before + "to\n" + after);
+      return found;
+    });
+    EXPECT_EQ(report, "") << FaultName(c.fault) << (c.saveAs ? ", Save As" : ", Save");
+  }
+}
+
+TEST_F(DocumentTest, SaveThroughALinkWritesTheFileItNames) {
+  std::filesystem::create_directory(dir.File("real"));
+  WriteProgram("real/lead.zp", 20);
+  std::filesystem::create_symlink("real/lead.zp", dir.File("lead.zp"));
+  doc.OpenProgramFile(dir.File("lead.zp"));
+  buffers.workingProgram.program[36] = 90;
+  doc.SetProgramModified();
+  EXPECT_TRUE(doc.SaveProgram());
+  EXPECT_FALSE(doc.ProgramModified());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("lead.zp")));
+  zp::WorkingProgram back;
+  std::ifstream in(dir.File("real/lead.zp"), std::ios::binary);
+  ASSERT_EQ(zp::ReadProgramFile(in, back), zp::ReadOutcome::Ok);
+  EXPECT_EQ(back.program[36], 90);
+  EXPECT_EQ(FolderNames(dir.Path()), "lead.zp real real/lead.zp");
 }
 
 }  // namespace

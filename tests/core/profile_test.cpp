@@ -9,6 +9,7 @@
 #include "platform/profile_document.h"
 #include "platform/profile_file.h"
 #include "platform/profile_number.h"
+#include "file_faults.h"
 #include "temp_dir.h"
 
 namespace {
@@ -126,6 +127,59 @@ TEST(ProfileFile, FailedWriteLeavesTheOldFile) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("busy.ini")));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
   EXPECT_FALSE(ProfileFile(dir.File("no/such/dir.ini")).WriteString("S", "k", "v"));
+}
+
+TEST(ProfileFile, AFileThatTakesNoWriteIsLeftAsItWasAndTheValueKeptForTheRun) {
+  for (const FileFault fault : kFileFaults) {
+    TempDir dir;
+    const std::string path = dir.File("vxzp.ini");
+    const std::string report = AsOrdinaryUser(dir.Path(), [&] {
+      std::string found;
+      PutInPlace(fault, path, "[ZP-40 Voxandel]\nMIDIPort=3\nMIDIChannel=5\n\n[Extensions]\nzp=/usr/bin/vxzp ^.zp\n");
+      const std::string before = FolderSnapshot(dir.Path());
+      const ProfileFile ini(path);
+      const auto undo = ApplyFault(fault, path);
+      Check(found, !ini.WriteInt("ZP-40 Voxandel", "PosY", 307), "the write reports success");
+      Check(found, ini.GetInt("ZP-40 Voxandel", "PosY", 0) == 307, "the value is not kept for the run");
+      Check(found, !ini.WriteString("Extensions", "zp", "/opt/vxzp ^.zp"), "the second write reports success");
+      Check(found, ini.GetString("extensions", "ZP", "") == "/opt/vxzp ^.zp", "the second value is not kept");
+      undo();
+      const std::string after = FolderSnapshot(dir.Path());
+      Check(found, after == before, "the folder changed from\n" + before + "to\n" + after);
+      return found;
+    });
+    EXPECT_EQ(report, "") << FaultName(fault);
+  }
+}
+
+TEST(ProfileFile, ValuesKeptForTheRunGoWithTheNextWriteThatSucceeds) {
+  TempDir dir;
+  const ProfileFile ini(dir.File("vxzp.ini"));
+  std::filesystem::create_directory(ini.Path());
+  EXPECT_FALSE(ini.WriteInt("ZP-40 Voxandel", "PosX", 12));
+  std::filesystem::remove(ini.Path());
+  ASSERT_TRUE(ini.WriteInt("ZP-40 Voxandel", "PosY", 34));
+  EXPECT_EQ(ReadText(ini.Path()), "[ZP-40 Voxandel]\nPosX=12\nPosY=34\n");
+}
+
+TEST(ProfileFile, WritesThroughALinkToTheFileItNames) {
+  struct Case {
+    const char* name;
+    const char* before;  // nullptr: the link names a file not yet made
+    const char* after;
+  };
+  const Case cases[] = {{"link to a settings file", "[S]\nk=1\nother=x\n", "[S]\nk=2\nother=x\n"},
+                        {"link to a file not yet made", nullptr, "[S]\nk=2\n"}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("real"));
+    if (c.before) WriteText(dir.File("real/vxzp.ini"), c.before);
+    std::filesystem::create_symlink("real/vxzp.ini", dir.File("vxzp.ini"));
+    EXPECT_TRUE(ProfileFile(dir.File("vxzp.ini")).WriteString("S", "k", "2")) << c.name;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("vxzp.ini"))) << c.name;
+    EXPECT_EQ(ReadText(dir.File("real/vxzp.ini")), c.after) << c.name;
+    EXPECT_EQ(FolderNames(dir.Path()), "real real/vxzp.ini vxzp.ini") << c.name;
+  }
 }
 
 }  // namespace

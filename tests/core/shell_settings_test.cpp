@@ -4,6 +4,8 @@
 
 #include "app/file_type_registration.h"
 #include "app/window_position.h"
+#include "file_faults.h"
+#include "midi/midi_settings.h"
 #include "temp_dir.h"
 
 namespace {
@@ -73,6 +75,36 @@ TEST(RegisterDesktopFileType, WritesEntriesOnceForTheSameProgram) {
   EXPECT_NE(ReadText(dir.File("mime/packages/vxzp-zp.xml")).find("*.zp"), std::string::npos);
   EXPECT_FALSE(zp::RegisterDesktopFileType(dir.Path().string(), "/opt/a/vxzp"));
   EXPECT_TRUE(zp::RegisterDesktopFileType(dir.Path().string(), "/opt/b/vxzp"));
+}
+
+// A run of the editor on a settings file that takes no write: the start-up's
+// association, MIDI Setup's OK and the quit's window position leave the file
+// as it was, and the run itself goes on with what it set.
+TEST(EditorSettings, AFileThatTakesNoWriteKeepsEverySetting) {
+  for (const FileFault fault : kFileFaults) {
+    TempDir dir;
+    const std::string path = dir.File("vxzp.ini");
+    const std::string report = AsOrdinaryUser(dir.Path(), [&] {
+      std::string found;
+      PutInPlace(fault, path,
+                 "[ZP-40 Voxandel]\nMIDIPort=3\nMIDIChannel=5\nPosX=100\nPosY=50\n\n[Extensions]\nzp=/old/vxzp ^.zp\n");
+      const std::string before = FolderSnapshot(dir.Path());
+      const auto undo = ApplyFault(fault, path);
+      const ProfileFile ini(path);
+      Check(found, zp::RegisterFileType(ini, "/usr/bin/vxzp"), "the association is not asked for");
+      int storedChannel = 5;
+      zp::WriteMidiSettings(ini, 2, 7, storedChannel);
+      zp::SaveWindowPosition(ini, 1024, {10, 307});
+      const zp::Point p = zp::LoadWindowPosition(ini, 1280, 1024, 639, 400);
+      Check(found, p.x == 10 && p.y == 307, "the position of this run is not kept");
+      Check(found, ini.GetInt("ZP-40 Voxandel", "MIDIChannel", 0) == 7, "the channel of this run is not kept");
+      undo();
+      const std::string after = FolderSnapshot(dir.Path());
+      Check(found, after == before, "the folder changed from\n" + before + "to\n" + after);
+      return found;
+    });
+    EXPECT_EQ(report, "") << FaultName(fault);
+  }
 }
 
 }  // namespace
