@@ -10,24 +10,54 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <vector>
 
 namespace zp::platform {
 
+ReadableFile::ReadableFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return;
+  }
+  // The flag means nothing to a regular file; it goes so the descriptor reads as any other.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fd_ = fd;
+  size_ = static_cast<std::uint64_t>(info.st_size);
+}
+
+ReadableFile::~ReadableFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<std::string> ReadableFile::Read(std::size_t limit) {
+  if (fd_ < 0) return std::nullopt;
+  std::string bytes(limit, '\0');
+  std::size_t got = 0;
+  while (got < limit) {
+    const ssize_t n = ::read(fd_, bytes.data() + got, limit - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  // A directory opens as a stream that reads nothing; it is no file.
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return content.str();
+  ReadableFile file(path);
+  if (!file.IsOpen()) return std::nullopt;
+  std::string content;
+  for (;;) {
+    const auto piece = file.Read(64 * 1024);
+    if (!piece) return std::nullopt;
+    if (piece->empty()) return content;
+    content += *piece;
+  }
 }
 
 namespace {
@@ -147,6 +177,11 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, ReadOn
 }
 
 WriteOutcome WriteFileAtomicallyReporting(const std::string& path, std::string_view bytes, ReadOnlyTarget readOnly) {
+  return WriteFileAtomicallyFrom(path, [bytes](const ByteSink& write) { return write(bytes); }, readOnly);
+}
+
+WriteOutcome WriteFileAtomicallyFrom(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
+                                     ReadOnlyTarget readOnly) {
   // Through a link the file it names is replaced, in its own folder, so the
   // link stays and keeps naming the file that holds the new bytes.
   const auto target = FollowLinks(path);
@@ -165,7 +200,8 @@ WriteOutcome WriteFileAtomicallyReporting(const std::string& path, std::string_v
 
   if (exists) KeepOwner(fd, existing);
   const mode_t mode = exists ? (existing.st_mode & 07777) : NewFileMode();
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, mode) == 0 && fill([fd](std::string_view piece) { return WriteAll(fd, piece); }) &&
+            ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (!ok) {
     ::unlink(temp.c_str());

@@ -4,7 +4,6 @@
 
 #include "converter/core/conversions.h"
 #include "converter/core/messages.h"
-#include "platform/atomic_file.h"
 
 namespace zp::conv {
 
@@ -19,7 +18,10 @@ constexpr const char* kUsage =
     "  --to-syx  write NAME.syx with the System Exclusive messages of NAME.zp\n"
     "  --to-mid  duplicate NAME.zp as NAME.mid\n"
     "  --hex     print the first 2048 bytes of a file in hexadecimal\n"
-    "  --force   replace existing outputs (otherwise they are skipped)\n";
+    "  --force   replace existing outputs (otherwise they are skipped)\n"
+    "  --        end of the options: every later argument is a file, so\n"
+    "            names beginning with '-' go after it (zpconv --to-syx -- *.zp)\n"
+    "            or are written with their folder (./-old.zp)\n";
 
 bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
@@ -31,7 +33,16 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   bool force = false;
   std::string mode;
   std::vector<std::string> files;
+  bool optionsEnded = false;
   for (const std::string& a : args) {
+    if (optionsEnded) {
+      files.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
     if (a == "--help" || a == "-h") {
       out << kUsage;
       return 0;
@@ -60,12 +71,12 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     return 2;
   }
   if (mode == "--hex") {
-    const auto bytes = Exists(files[0]) ? platform::ReadWholeFile(files[0]) : std::nullopt;
-    if (!bytes) {
+    const auto viewed = ViewSyxFile(files[0]);
+    if (!viewed) {
       err << Fill(kMsgSyxNotFound, files[0]) << "\n";
       return 1;
     }
-    out << HexViewerText(*bytes) << "\n";
+    out << viewed->text << "\n";
     return 0;
   }
   const bool toSyx = mode == "--to-syx";

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "converter/core/szdd.h"
@@ -30,8 +29,8 @@ int AskReplace(const std::string& output, ReplaceQuestion* ask) {
 
 // A .mid output that cannot be created counts as the file that could not
 // be copied; a write that fails once the file is made keeps its own result.
-int WriteMidFile(const std::string& output, std::string_view bytes) {
-  switch (platform::WriteFileAtomicallyReporting(output, bytes)) {
+int MidResult(platform::WriteOutcome outcome) {
+  switch (outcome) {
     case platform::WriteOutcome::Written: return kDone;
     case platform::WriteOutcome::NotCreated: return kBadSource;
     case platform::WriteOutcome::NotWritten: return kWriteFailed;
@@ -39,11 +38,42 @@ int WriteMidFile(const std::string& output, std::string_view bytes) {
   return kWriteFailed;
 }
 
+// Appends the System Exclusive messages of one block; false when the block
+// is not part of a program file.
+bool AppendSysExOfBlock(std::string_view block, std::string& out) {
+  if (block.substr(0, 4) != "MThd") return false;
+  bool inside = false;
+  for (std::size_t i = 4; i < block.size(); ++i) {
+    const auto b = static_cast<std::uint8_t>(block[i]);
+    if (b == 0xF0) {
+      inside = true;
+      out += static_cast<char>(0xF0);
+      if (i + 2 >= block.size() || static_cast<std::uint8_t>(block[i + 1]) != 0x81 ||
+          static_cast<std::uint8_t>(block[i + 2]) != 0x0A)
+        return false;
+      i += 2;
+    } else if (b == 0xF7) {
+      inside = false;
+      out += static_cast<char>(0xF7);
+    } else if (inside) {
+      out += block[i];
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string OutputPath(const std::string& sourcePath, std::string_view extension) {
   const std::string stem = sourcePath.size() >= 2 ? sourcePath.substr(0, sourcePath.size() - 2) : std::string();
   return stem + std::string(extension);
+}
+
+std::optional<ViewedFile> ViewSyxFile(const std::string& path) {
+  platform::ReadableFile file(path);
+  const auto bytes = file.Read(kViewerLimit);
+  if (!bytes) return std::nullopt;
+  return ViewedFile{HexViewerText(*bytes), file.Size()};
 }
 
 std::string JoinPath(const std::string& directory, const std::string& name) {
@@ -55,25 +85,7 @@ std::optional<std::string> ExtractSysEx(std::string_view source) {
   if (source.empty()) return std::nullopt;
   std::string out;
   for (std::size_t start = 0; start < source.size(); start += kBlock) {
-    const std::string_view block = source.substr(start, kBlock);
-    if (block.substr(0, 4) != "MThd") return std::nullopt;
-    bool inside = false;
-    for (std::size_t i = 4; i < block.size(); ++i) {
-      const auto b = static_cast<std::uint8_t>(block[i]);
-      if (b == 0xF0) {
-        inside = true;
-        out += static_cast<char>(0xF0);
-        if (i + 2 >= block.size() || static_cast<std::uint8_t>(block[i + 1]) != 0x81 ||
-            static_cast<std::uint8_t>(block[i + 2]) != 0x0A)
-          return std::nullopt;
-        i += 2;
-      } else if (b == 0xF7) {
-        inside = false;
-        out += static_cast<char>(0xF7);
-      } else if (inside) {
-        out += block[i];
-      }
-    }
+    if (!AppendSysExOfBlock(source.substr(start, kBlock), out)) return std::nullopt;
   }
   return out;
 }
@@ -81,27 +93,61 @@ std::optional<std::string> ExtractSysEx(std::string_view source) {
 int ZpFileToSyxFile(const std::string& sourcePath, ReplaceQuestion* ask) {
   const std::string output = OutputPath(sourcePath, "syx");
   if (const int answer = AskReplace(output, ask); answer != kDone) return answer;
-  const auto source = platform::ReadWholeFile(sourcePath);
-  if (!source) return kBadSource;
-  const auto sysex = ExtractSysEx(*source);
-  if (!sysex) return kBadSource;
-  return platform::WriteFileAtomically(output, *sysex) ? kDone : kWriteFailed;
+  // Block by block, as ExtractSysEx: the first block decides most sources
+  // before the output is even begun, and a long one is never held whole.
+  platform::ReadableFile source(sourcePath);
+  auto block = source.Read(kBlock);
+  std::string sysex;
+  if (!block || block->empty() || !AppendSysExOfBlock(*block, sysex)) return kBadSource;
+  bool badSource = false;
+  const auto outcome = platform::WriteFileAtomicallyFrom(output, [&](const platform::ByteSink& write) {
+    for (;;) {
+      if (!write(sysex)) return false;
+      block = source.Read(kBlock);
+      if (block && block->empty()) return true;
+      sysex.clear();
+      if (!block || !AppendSysExOfBlock(*block, sysex)) {
+        badSource = true;
+        return false;
+      }
+    }
+  });
+  if (badSource) return kBadSource;
+  return outcome == platform::WriteOutcome::Written ? kDone : kWriteFailed;
 }
 
 int ZpFileToMidFile(const std::string& sourcePath, ReplaceQuestion* ask) {
   const std::string output = OutputPath(sourcePath, "mid");
   if (const int answer = AskReplace(output, ask); answer != kDone) return answer;
-  const auto source = platform::ReadWholeFile(sourcePath);
-  if (!source) return kBadSource;
-  if (!IsSzdd(*source)) return WriteMidFile(output, *source);
-  // Expanded beside the target, then checked and put in place as a whole.
-  const std::string temp = output + ".expand";
-  const bool expanded = ExpandSzddFile(sourcePath, temp);
-  const auto bytes = expanded ? platform::ReadWholeFile(temp) : std::nullopt;
-  std::error_code ignored;
-  std::filesystem::remove(temp, ignored);
-  if (!bytes) return kBadSource;
-  return WriteMidFile(output, *bytes);
+  platform::ReadableFile source(sourcePath);
+  auto block = source.Read(kBlock);
+  if (!block) return kBadSource;
+  if (IsSzdd(*block)) {
+    // Expanded straight into the output's temporary file: no other file
+    // is made, and a bad archive leaves the old output as it was.
+    std::optional<SzddExpansion> expansion;
+    const auto outcome = platform::WriteFileAtomicallyFrom(output, [&](const platform::ByteSink& write) {
+      expansion = ExpandSzdd(source.Descriptor(), write);
+      return *expansion == SzddExpansion::Done;
+    });
+    if (expansion == SzddExpansion::BadArchive) return kBadSource;
+    return MidResult(outcome);
+  }
+  // A byte copy, streamed.
+  bool badSource = false;
+  const auto outcome = platform::WriteFileAtomicallyFrom(output, [&](const platform::ByteSink& write) {
+    while (!block->empty()) {
+      if (!write(*block)) return false;
+      block = source.Read(kBlock);
+      if (!block) {
+        badSource = true;
+        return false;
+      }
+    }
+    return true;
+  });
+  if (badSource) return kBadSource;
+  return MidResult(outcome);
 }
 
 std::string HexViewerText(std::string_view bytes) {

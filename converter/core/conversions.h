@@ -3,6 +3,7 @@
 // .syx file, a .zp file duplicated as .mid, and the viewer's hexadecimal
 // text of a .syx file. No Qt: the dialog and the command line share them.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,8 +15,10 @@ enum Result : int {
   kDone = 1,
   kDeclined = 0,      // the user kept the existing output
   kCancelled = -1,    // the user stopped the batch
-  kBadSource = 255,   // the source is unreadable, empty or not a program file,
-                      // or a .mid output cannot be created (a directory of that name)
+  kBadSource = 255,   // the source is missing, unreadable, no regular file (a FIFO,
+                      // a device, a directory), empty or not a program file, a
+                      // damaged SZDD archive, or a .mid output cannot be created
+                      // (a directory of that name)
   kWriteFailed = 254, // the output could not be written (a full disk); the old one is kept
 };
 
@@ -40,15 +43,27 @@ std::optional<std::string> ExtractSysEx(std::string_view source);
 
 // The output is written beside its target and renamed over it only when
 // every byte was written, so a failed conversion leaves the old file as it
-// was and no partial file. `ask` is null to replace without asking.
+// was and no partial file. `ask` is null to replace without asking. Sources
+// are read in blocks of 2048 bytes, never whole, and only regular files are
+// read at all: opening a FIFO would wait for a writer for ever.
 int ZpFileToSyxFile(const std::string& sourcePath, ReplaceQuestion* ask);
 // A byte copy, except that a source compressed in the LZ expansion format
-// (it begins "SZDD") is expanded.
+// (it begins "SZDD") is expanded; an archive that does not expand to exactly
+// the length its header states is a bad source.
 int ZpFileToMidFile(const std::string& sourcePath, ReplaceQuestion* ask);
 
 // Two lower-case hex digits and a blank per byte, of at most the first 2048 bytes.
 std::string HexViewerText(std::string_view bytes);
 inline constexpr std::size_t kViewerLimit = 2048;
+
+// What the viewer shows of a file: the text of its first 2048 bytes (no
+// more is read) and its length in bytes; nothing when it is not there or is
+// no regular file.
+struct ViewedFile {
+  std::string text;
+  std::uint64_t length = 0;
+};
+std::optional<ViewedFile> ViewSyxFile(const std::string& path);
 
 // Exactly one "/" between a directory and a name.
 std::string JoinPath(const std::string& directory, const std::string& name);

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -21,7 +23,6 @@
 #include "converter/core/messages.h"
 #include "converter/gui/converter_icon.h"
 #include "converter/gui/small_dialogs.h"
-#include "platform/atomic_file.h"
 #include "platform/gui/control_ids.h"
 
 namespace zp::conv {
@@ -83,6 +84,14 @@ constexpr Def kControls[] = {
     {116, Kind::Button, "&Duplicate *.mid ...", 178, 194, 72, 14},
     {2, Kind::Button, "E&xit", 256, 194, 34, 14},
 };
+
+// A control's place in the dialog template.
+QRect TemplateRect(int id) {
+  for (const Def& d : kControls) {
+    if (d.id == id) return ConverterRect(d.x, d.y, d.w, d.h);
+  }
+  return {};
+}
 
 QStringList MatchingFiles(const QString& pattern) {
   // Matched without regard to case, as bass.zp and BASS.ZP both are programs.
@@ -259,7 +268,7 @@ void ConverterDialog::ShowZpFileInfo() {
 void ConverterDialog::ShowSyxFileInfo() {
   auto* viewer = static_cast<QPlainTextEdit*>(Control(106));
   viewer->clear();
-  SetText(105, QStringLiteral("0"));
+  ShowFileLength(QStringLiteral("0"));
   QListWidget* list = List(103);
   if (list->count() == 0) {
     SetText(102, QStringLiteral("0/0"));
@@ -283,14 +292,28 @@ void ConverterDialog::OnSyxSelection() {
   auto* viewer = static_cast<QPlainTextEdit*>(Control(106));
   viewer->setEnabled(false);
   Hourglass busy;
-  const auto bytes = ::access(path.c_str(), F_OK) == 0 ? platform::ReadWholeFile(path) : std::nullopt;
-  SetText(105, QString::number(bytes ? static_cast<qulonglong>(bytes->size()) : 0));
-  if (!bytes) {
+  const auto viewed = ViewSyxFile(path);
+  ShowFileLength(QString::number(viewed ? static_cast<qulonglong>(viewed->length) : 0));
+  if (!viewed) {
     Error(Q(Fill(kMsgSyxNotFound, path)));
     return;
   }
-  viewer->setPlainText(Q(HexViewerText(*bytes)));
+  viewer->setPlainText(Q(viewed->text));
   viewer->setEnabled(true);
+}
+
+void ConverterDialog::ShowFileLength(const QString& digits) {
+  // The template's place holds eight digits; a longer length (a file of a
+  // gigabyte or more) takes what it needs from the file name beside it, and
+  // a short one gives it back.
+  const QRect lengthAt = TemplateRect(105), nameAt = TemplateRect(104);
+  QWidget* length = Control(105);
+  const int needed = length->fontMetrics().horizontalAdvance(digits) + 1;
+  const int left = std::clamp(lengthAt.right() + 1 - needed, nameAt.left(), lengthAt.left());
+  length->setGeometry(QRect(QPoint(left, lengthAt.top()), lengthAt.bottomRight()));
+  const int gap = lengthAt.left() - nameAt.right();
+  Control(104)->resize(std::clamp(left - gap - nameAt.left() + 1, 0, nameAt.width()), nameAt.height());
+  SetText(105, digits);
 }
 
 void ConverterDialog::UpdateBatchButtons() {

@@ -52,6 +52,7 @@ class ConverterDialog : public QDialog {
   void FillLists();
   void ShowZpFileInfo();
   void ShowSyxFileInfo();
+  void ShowFileLength(const QString& digits);  // static 105
   void OnSyxSelection();
   void OnZpSelection();
   void UpdateBatchButtons();

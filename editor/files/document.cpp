@@ -1,8 +1,5 @@
 #include "files/document.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include "files/program_file.h"
 #include "platform/atomic_file.h"
 
@@ -40,14 +37,6 @@ class BusyCursor {
 constexpr std::string_view kSavePrompt = "Do you want to save changes to:\r\n%s\r\nbefore %s ?";
 constexpr std::string_view kReadErrorText = "Read Error : File not found\r\n%s";
 constexpr std::string_view kWriteErrorText = "Write Error : Cannot save the file\r\n%s";
-
-// A directory opens as a stream that reads nothing, and opening a pipe waits
-// for a writer: only what is not there or is a plain file is tried.
-bool IsOpenableFile(const std::string& path) {
-  std::error_code ignored;
-  const auto status = std::filesystem::status(path, ignored);
-  return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
-}
 
 }  // namespace
 
@@ -108,10 +97,10 @@ void Document::OpenProgramFile(const std::string& path) {
   std::optional<ReadOutcome> outcome;
   {
     BusyCursor busy(ui_);
-    if (IsOpenableFile(path)) {
-      std::ifstream file(path, std::ios::binary);
-      if (file) outcome = ReadProgramFile(file, buffers_.workingProgram);
-    }
+    // Only a regular file opens: a directory reads nothing, and a FIFO or a
+    // device would keep the read waiting.
+    platform::ReadableFile file(path);
+    if (file.IsOpen()) outcome = ReadProgramFile(file, buffers_.workingProgram);
   }
   if (!outcome) {
     currentPath_.clear();

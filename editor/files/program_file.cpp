@@ -49,4 +49,10 @@ ReadOutcome ReadProgramFile(std::istream& in, WorkingProgram& workingProgram) {
   return ParseProgramFile(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(got)), workingProgram);
 }
 
+ReadOutcome ReadProgramFile(platform::ReadableFile& file, WorkingProgram& workingProgram) {
+  const auto bytes = file.Read(kProgramFileSize);
+  if (!bytes || bytes->empty()) return ReadOutcome::NoData;
+  return ParseProgramFile(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), workingProgram);
+}
+
 }  // namespace zp

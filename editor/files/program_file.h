@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/atomic_file.h"
 #include "program/program_data.h"
 
 namespace zp {
@@ -38,5 +39,7 @@ ReadOutcome ParseProgramFile(std::span<const std::uint8_t> bytes, WorkingProgram
 bool WriteProgramFile(std::ostream& out, const WorkingProgram& workingProgram);
 // One read of up to 168 bytes from the stream's position, then ParseProgramFile.
 ReadOutcome ReadProgramFile(std::istream& in, WorkingProgram& workingProgram);
+// The same from an open file: no more than the 168 bytes are ever read.
+ReadOutcome ReadProgramFile(platform::ReadableFile& file, WorkingProgram& workingProgram);
 
 }  // namespace zp

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -435,6 +440,247 @@ TEST(Outputs, AKilledWriteLeavesAHiddenTemporaryThatALaterWriteRemoves) {
     std::filesystem::last_write_time(dir.File(name), hoursAgo(2));
   EXPECT_EQ(ZpFileToSyxFile(zp, nullptr), kDone);
   EXPECT_EQ(FolderNames(dir.Path()), ".zp-Dir001 .zp-Live01 .zp-notes q.syx q.syx.Abc123 q.zp");
+}
+
+// Sanitizer builds reserve terabytes of address space up front; their
+// processes are not capped.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZP_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define ZP_TEST_SANITIZED 1
+#endif
+#endif
+
+struct ChildOutcome {
+  bool finished = false;  // exited by itself: neither hung nor crashed
+  int status = -1;        // its exit status
+  std::string text;       // what it handed back
+};
+
+// Runs `work` in a child process, so that a read that blocks or a memory
+// blow-up fails the test instead of taking the suite with it: the child is
+// ended by an alarm after 20 seconds, and its address space is capped 64 MB
+// above what it holds at the start, so a source read whole (2 GB) cannot fit.
+ChildOutcome InChild(const std::function<int(std::string&)>& work) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    ::alarm(20);
+#ifndef ZP_TEST_SANITIZED
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("VmSize:", 0) != 0) continue;
+      const rlim_t bytes = std::stoull(line.substr(7)) * 1024 + (rlim_t{64} << 20);
+      const rlimit cap{bytes, bytes};
+      ::setrlimit(RLIMIT_AS, &cap);
+    }
+#endif
+    std::string text;
+    int code = 0;
+    try {
+      code = work(text);
+    } catch (...) {
+      std::abort();  // a crash, not a return into the test runner's copy
+    }
+    for (std::size_t at = 0; at < text.size();) {
+      const ssize_t n = ::write(fds[1], text.data() + at, text.size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    ::_exit(code & 0xFF);
+  }
+  ::close(fds[1]);
+  ChildOutcome outcome;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) outcome.text.append(buffer, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int wstatus = 0;
+  if (pid < 0 || ::waitpid(pid, &wstatus, 0) != pid) return outcome;
+  outcome.finished = WIFEXITED(wstatus);
+  outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  return outcome;
+}
+
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A sparse file of `length` bytes that begins with `start`.
+void MakeSparse(const std::string& path, const std::string& start, off_t length) {
+  WriteText(path, start);
+  ASSERT_EQ(::truncate(path.c_str(), length), 0);
+}
+
+enum class Mode { Syx, Mid, Hex };
+
+TEST(BadSources, AreRefusedAtOnceAndTheOldOutputStays) {
+  const std::string program = EditorFile(16);
+  const std::string packed = Szdd(program);
+  std::string longerThanStated = packed, shorterThanStated = packed;
+  longerThanStated[10] = static_cast<char>(program.size() - 8);  // the header's length, low byte
+  shorterThanStated[10] = static_cast<char>(program.size() + 8);
+  std::string wrongMethod = packed;
+  wrongMethod[8] = 'B';  // only method A exists
+  constexpr off_t kTwoGigabytes = off_t{1} << 31;
+  struct Case {
+    const char* name;
+    Mode mode;
+    std::function<void(const std::string&)> make;  // makes the source at the path
+    bool refused;  // else the viewer shows the first 2048 bytes
+  };
+  const Case cases[] = {
+      {"truncated SZDD", Mode::Mid, [&](auto& p) { WriteText(p, packed.substr(0, packed.size() - 40)); }, true},
+      {"SZDD cut after its header", Mode::Mid, [&](auto& p) { WriteText(p, packed.substr(0, 14)); }, true},
+      {"SZDD of an unknown method", Mode::Mid, [&](auto& p) { WriteText(p, wrongMethod); }, true},
+      {"SZDD giving more than it states", Mode::Mid, [&](auto& p) { WriteText(p, longerThanStated); }, true},
+      {"SZDD giving less than it states", Mode::Mid, [&](auto& p) { WriteText(p, shorterThanStated); }, true},
+      {"FIFO to .syx", Mode::Syx, [](auto& p) { ::mkfifo(p.c_str(), 0600); }, true},
+      {"FIFO to .mid", Mode::Mid, [](auto& p) { ::mkfifo(p.c_str(), 0600); }, true},
+      {"FIFO in the viewer", Mode::Hex, [](auto& p) { ::mkfifo(p.c_str(), 0600); }, true},
+      {"directory to .syx", Mode::Syx, [](auto& p) { std::filesystem::create_directory(p); }, true},
+      {"directory to .mid", Mode::Mid, [](auto& p) { std::filesystem::create_directory(p); }, true},
+      {"/dev/zero to .syx", Mode::Syx, [](auto& p) { std::filesystem::create_symlink("/dev/zero", p); }, true},
+      {"/dev/zero to .mid", Mode::Mid, [](auto& p) { std::filesystem::create_symlink("/dev/zero", p); }, true},
+      {"/dev/zero in the viewer", Mode::Hex, [](auto& p) { std::filesystem::create_symlink("/dev/zero", p); }, true},
+      {"2 GB of zeros to .syx", Mode::Syx, [&](auto& p) { MakeSparse(p, "", kTwoGigabytes); }, true},
+      {"2 GB, a program then zeros, to .syx", Mode::Syx, [&](auto& p) { MakeSparse(p, program, kTwoGigabytes); },
+       true},
+      {"2 GB in the viewer", Mode::Hex, [&](auto& p) { MakeSparse(p, program, kTwoGigabytes); }, false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string source = dir.File(c.mode == Mode::Hex ? "q.syx" : "q.zp");
+    const std::string output = dir.File(c.mode == Mode::Mid ? "q.mid" : "q.syx");
+    c.make(source);
+    if (c.mode != Mode::Hex) WriteText(output, "good old bytes");
+    const std::vector<std::string> before = Names(dir.Path());
+    const char* option = c.mode == Mode::Syx ? "--to-syx" : c.mode == Mode::Mid ? "--to-mid" : "--hex";
+    // The conversion's result in the exit status, then the command line's messages.
+    const ChildOutcome outcome = InChild([&](std::string& text) {
+      const int result = c.mode == Mode::Syx   ? ZpFileToSyxFile(source, nullptr)
+                         : c.mode == Mode::Mid ? ZpFileToMidFile(source, nullptr)
+                         : ViewSyxFile(source) ? 1
+                                               : kBadSource;
+      std::string out;
+      const int status = Cli({"--force", option, source}, &out, &text);
+      text = std::to_string(status) + "\n" + text + out;
+      return result;
+    });
+    EXPECT_TRUE(outcome.finished) << c.name << ": hung or crashed";
+    if (!outcome.finished) continue;
+    if (!c.refused) {
+      std::string start = program;
+      start.resize(kViewerLimit, '\0');
+      EXPECT_EQ(outcome.text, "0\n" + HexViewerText(start) + "\n") << c.name;  // the first 2048 bytes, no error
+      continue;
+    }
+    EXPECT_EQ(outcome.status, kBadSource) << c.name;
+    const std::string_view message = c.mode == Mode::Hex ? kMsgSyxNotFound : kMsgZpBad;
+    EXPECT_EQ(outcome.text, "1\n" + Fill(message, source) + "\n") << c.name;
+    if (c.mode != Mode::Hex) {
+      EXPECT_EQ(ReadText(output), "good old bytes") << c.name;
+    }
+    EXPECT_EQ(Names(dir.Path()), before) << c.name << ": no partial or temporary file";
+  }
+}
+
+TEST(ZpFileToMidFile, ALongSourceIsCopiedPieceByPiece) {
+  TempDir dir;
+  const std::string program = EditorFile(17);
+  MakeSparse(dir.File("long.zp"), program, off_t{128} << 20);
+  const ChildOutcome outcome = InChild([&](std::string&) { return ZpFileToMidFile(dir.File("long.zp"), nullptr); });
+  ASSERT_TRUE(outcome.finished) << "the copy ran out of memory";
+  EXPECT_EQ(outcome.status, kDone);
+  EXPECT_EQ(std::filesystem::file_size(dir.File("long.mid")), std::uintmax_t{128} << 20);
+  std::ifstream copy(dir.File("long.mid"), std::ios::binary);
+  std::string start(program.size(), '\0');
+  copy.read(start.data(), static_cast<std::streamsize>(start.size()));
+  EXPECT_EQ(start, program);
+}
+
+TEST(ZpFileToMidFile, ExpandsThroughNoFileOfAFixedName) {
+  // A file of the user's and a link, named as a temporary file of the
+  // expansion once was; neither is touched.
+  TempDir dir;
+  const std::string program = EditorFile(18);
+  WriteText(dir.File("a.zp"), Szdd(program));
+  WriteText(dir.File("b.zp"), Szdd(program));
+  WriteText(dir.File("a.mid.expand"), "the user's own file");
+  WriteText(dir.File("victim"), "pointed at");
+  std::filesystem::create_symlink(dir.File("victim"), dir.File("b.mid.expand"));
+  EXPECT_EQ(ZpFileToMidFile(dir.File("a.zp"), nullptr), kDone);
+  EXPECT_EQ(ZpFileToMidFile(dir.File("b.zp"), nullptr), kDone);
+  EXPECT_EQ(ReadText(dir.File("a.mid")), program);
+  EXPECT_EQ(ReadText(dir.File("b.mid")), program);
+  EXPECT_EQ(ReadText(dir.File("a.mid.expand")), "the user's own file");
+  EXPECT_EQ(ReadText(dir.File("victim")), "pointed at");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("b.mid.expand")));
+}
+
+TEST(ZpFileToMidFile, ConvertersRunningTogetherOnOneSzddSourceAllSucceed) {
+  TempDir dir;
+  const std::string program = EditorFile(19);
+  WriteText(dir.File("same.zp"), Szdd(program));
+  const std::string command =
+      std::string("'") + ZP_ZPCONV_PATH + "' --force --to-mid '" + dir.File("same.zp") + "' 2>&1; echo status=$?";
+  int failures = 0;
+  for (int round = 0; round < 60; ++round) {
+    FILE* runs[3];
+    for (FILE*& run : runs) run = ::popen(command.c_str(), "r");
+    for (FILE* run : runs) {
+      ASSERT_NE(run, nullptr);
+      std::string out;
+      char buf[512];
+      while (std::fgets(buf, sizeof buf, run)) out += buf;
+      ::pclose(run);
+      if (out != "status=0\n") ++failures;
+      EXPECT_EQ(out, "status=0\n") << "round " << round;
+    }
+    ASSERT_EQ(ReadText(dir.File("same.mid")), program) << "round " << round;
+    if (failures > 3) break;
+  }
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"same.mid", "same.zp"}));
+}
+
+// Runs the converter in `folder` through the shell, which expands `arguments`.
+std::string ZpconvIn(const std::filesystem::path& folder, const std::string& arguments) {
+  return RunShell("cd '" + folder.string() + "' && timeout 20 '" + ZP_ZPCONV_PATH + "' " + arguments +
+                  " 2>&1; echo status=$?");
+}
+
+TEST(CommandLine, DoubleDashEndsTheOptions) {
+  TempDir dir;
+  WriteText(dir.File("-old.zp"), EditorFile(20));
+  WriteText(dir.File("new.zp"), EditorFile(21));
+  // Without it a name that begins with a dash is an unknown option, as usual.
+  EXPECT_NE(ZpconvIn(dir.Path(), "--to-syx *.zp").find("unknown option -old.zp"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("new.syx")));
+  EXPECT_EQ(ZpconvIn(dir.Path(), "--to-syx -- *.zp"), "status=0\n");
+  EXPECT_EQ(ReadText(dir.File("-old.syx")), *ExtractSysEx(EditorFile(20)));
+  EXPECT_EQ(ReadText(dir.File("new.syx")), *ExtractSysEx(EditorFile(21)));
+  EXPECT_EQ(ZpconvIn(dir.Path(), "--hex -- -old.syx").substr(0, 15), "f0 42 30 34 40 ");
+  // After it, even an option's name is a file's.
+  EXPECT_EQ(ZpconvIn(dir.Path(), "--to-mid -- --force"),
+            Fill(kMsgZpBad, "--force") + "\nstatus=1\n");
+  std::string help;
+  EXPECT_EQ(Cli({"--help"}, &help), 0);
+  EXPECT_NE(help.find("--to-syx -- *.zp"), std::string::npos) << help;
+  EXPECT_NE(help.find("./-old.zp"), std::string::npos) << help;
+}
+
+TEST(CommandLine, ABatchGoesOnPastAFifo) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("fifo.zp").c_str(), 0600), 0);
+  WriteText(dir.File("q.zp"), EditorFile(22));
+  EXPECT_EQ(ZpconvIn(dir.Path(), "--to-syx fifo.zp q.zp"), Fill(kMsgZpBad, "fifo.zp") + "\nstatus=1\n");
+  EXPECT_EQ(ReadText(dir.File("q.syx")).size(), 139u);
 }
 
 }  // namespace

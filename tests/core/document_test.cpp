@@ -8,8 +8,12 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 
 #include "file_faults.h"
 #include "files/document.h"
@@ -179,6 +183,49 @@ TEST_F(DocumentTest, WhatIsNoFileCannotBeOpenedAndChangesNothing) {
     EXPECT_EQ(buffers.workingProgram.program[36], 11) << name;
     EXPECT_FALSE(doc.HasFile()) << name;
   }
+}
+
+// A name that turns from a program file into a pipe while it is opened: a
+// look at the name before the open would let the pipe through, and the
+// open would then wait for a writer for ever. The opens run in a child
+// process that an alarm ends, so such a wait fails the test and no more.
+TEST_F(DocumentTest, ANameSwappedForAPipeNeverHangsTheOpen) {
+  const std::string name = dir.File("swapped.zp");
+  const std::string program = ReadText(WriteProgram("program.zp", 33));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(20);
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+      const std::string file = dir.File("next.zp"), pipe = dir.File("next.pipe");
+      while (!done) {
+        WriteText(file, program);
+        ::rename(file.c_str(), name.c_str());
+        ::mkfifo(pipe.c_str(), 0600);
+        ::rename(pipe.c_str(), name.c_str());
+      }
+    });
+    int strange = 0;
+    try {
+      for (int i = 0; i < 20000; ++i) {
+        ui.log.clear();
+        doc.OpenProgramFile(name);
+        const bool opened = ui.log == std::vector<std::string>{"transmit"};
+        const bool refused = ui.log == std::vector<std::string>{"warn Read Error : File not found\r\n" + name};
+        if (!opened && !refused) ++strange;
+      }
+    } catch (...) {
+      std::abort();  // never back into the test runner's copy
+    }
+    done = true;
+    swapper.join();
+    ::_exit(strange == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "an open waited on the pipe";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "an open ended neither as a program nor as \"File not found\"";
 }
 
 TEST_F(DocumentTest, CommandLinePathIsTakenAsGiven) {

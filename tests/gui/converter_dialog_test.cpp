@@ -14,6 +14,7 @@
 #include <QTest>
 #include <random>
 
+#include "converter/core/conversions.h"
 #include "converter/gui/converter_dialog.h"
 #include "converter/gui/small_dialogs.h"
 #include "files/program_file.h"
@@ -145,6 +146,32 @@ TEST_F(ConverterDialogTest, ConvertsEverySelectedFileAndShowsTheViewer) {
   EXPECT_EQ(dialog->Text(105), "139");
   EXPECT_TRUE(dialog->Text(106).startsWith("f0 42 30 34 40 "));
   EXPECT_TRUE(dialog->Control(106)->isEnabled());
+}
+
+// A .syx of 2 GB: the viewer shows its first 2048 bytes and its length in
+// full, the length taking room from the name beside it only while it needs it.
+TEST_F(ConverterDialogTest, TheLengthOfAHugeFileShowsEveryDigit) {
+  const QByteArray start = Program(3).left(1000);
+  Write(QStringLiteral("big.syx"), start);
+  ASSERT_TRUE(QFile::resize(dir.filePath(QStringLiteral("big.syx")), qint64{1} << 31));
+  Write(QStringLiteral("small.syx"), start.left(139));
+  Open();
+  auto* length = static_cast<QLabel*>(dialog->Control(105));
+  QWidget* name = dialog->Control(104);
+  const QRect lengthAt = length->geometry(), nameAt = name->geometry();
+  dialog->List(103)->setCurrentRow(0);  // big.syx
+  EXPECT_EQ(dialog->Text(105), "2147483648");
+  EXPECT_GE(length->contentsRect().width(), length->fontMetrics().horizontalAdvance(length->text()));
+  EXPECT_EQ(length->geometry().right(), lengthAt.right());
+  EXPECT_LT(name->geometry().right(), length->geometry().left());
+  EXPECT_EQ(dialog->Text(104), "big.syx");
+  QByteArray shown = start;
+  shown.resize(2048, '\0');
+  EXPECT_EQ(dialog->Text(106).toStdString(), HexViewerText(shown.toStdString()));
+  dialog->List(103)->setCurrentRow(1);  // small.syx
+  EXPECT_EQ(dialog->Text(105), "139");
+  EXPECT_EQ(length->geometry(), lengthAt);
+  EXPECT_EQ(name->geometry(), nameAt);
 }
 
 TEST_F(ConverterDialogTest, NoKeepsTheOldFileAndTheBatchGoesOn) {
