@@ -19,9 +19,14 @@ class CountingBackend : public zp::MidiBackend {
     benchmark::DoNotOptimize(message.data());
     return true;
   }
-  // No wire to wait for: this measures the editor's own work.
-  std::chrono::microseconds WireTimePerByte() const override { return std::chrono::microseconds(0); }
   std::size_t bytes = 0;
+};
+
+// No wire to wait for: this measures the editor's own work.
+class NoWireWait : public zp::WireClock {
+ public:
+  TimePoint Now() override { return {}; }
+  void SleepUntil(TimePoint) override {}
 };
 
 class QuietUi : public zp::MidiOutputUi {
@@ -33,7 +38,8 @@ class QuietUi : public zp::MidiOutputUi {
 void BM_SendProgramDump(benchmark::State& state) {
   CountingBackend backend;
   QuietUi ui;
-  zp::MidiOutput out(backend, ui);
+  NoWireWait clock;
+  zp::MidiOutput out(backend, ui, clock);
   out.SetPortSetting(1);
   out.OpenMidiOutput();
   zp::ProgramBuffers buffers;

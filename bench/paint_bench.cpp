@@ -42,7 +42,12 @@ class NoMidi : public zp::MidiBackend {
   bool OpenVirtualPort() override { return false; }
   void Close() override {}
   bool Send(std::span<const std::uint8_t>) override { return true; }
-  std::chrono::microseconds WireTimePerByte() const override { return {}; }
+};
+// The step's own work, without the wire time that follows a dump.
+class NoWireWait : public zp::WireClock {
+ public:
+  TimePoint Now() override { return {}; }
+  void SleepUntil(TimePoint) override {}
 };
 
 struct Editor {
@@ -101,7 +106,7 @@ class CountingMidi : public NoMidi {
 };
 
 struct DialogBench {
-  DialogBench() : out(midi, ui) {
+  DialogBench() : out(midi, ui, clock) {
     out.SetPortSetting(1);
     out.OpenMidiOutput();
     buffers.ResetToDefault();
@@ -114,6 +119,7 @@ struct DialogBench {
     void SetAllNotesOffEnabled(bool) override {}
   } ui;
   CountingMidi midi;
+  NoWireWait clock;
   zp::MidiOutput out;
   zp::ProgramBuffers buffers;
   zp::WindowRefRegistry registry;

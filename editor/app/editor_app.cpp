@@ -39,7 +39,12 @@ EditorApp::EditorApp(MidiBackend& backend, UiServices ui)
       midi_(backend, *this),
       registry_([this](std::string_view caption, std::string_view text, WindowKey) {
         ui_.boxes.Show(window_.get(), Q(caption), Q(text), MsgIcon::None, MsgButtons::Ok);
-      }) {}
+      }) {
+  // With "send newest only" on, the sender thread's failures are shown from
+  // this thread's event loop.
+  midi_.SetNoticeWake(
+      [this] { QMetaObject::invokeMethod(this, [this] { midi_.DeliverNotices(); }, Qt::QueuedConnection); });
+}
 
 EditorApp::~EditorApp() = default;
 
@@ -228,16 +233,23 @@ void EditorApp::OpenKeyboardDialog() {
 
 void EditorApp::RunMidiSetup() {
   const int channel = midi_.GetMidiChannel() + 1;
-  MidiSetupDialog dialog(midi_.Backend().OutputPortNames(), midi_.Backend().VirtualPortAvailable(),
-                         midi_.GetPortSetting(), channel, grayMode_, registry_, window_.get());
+  MidiSetupDialog dialog(midi_.OutputPortNames(), midi_.VirtualPortAvailable(), midi_.GetPortSetting(), channel,
+                         grayMode_, registry_, window_.get());
+  dialog.SetSendNewestOnly(midi_.SendNewestOnly());
   if (ui_.modal.Run(dialog) == QDialog::Accepted) {
+    if (dialog.SendNewestOnly() != midi_.SendNewestOnly()) {
+      midi_.SetSendNewestOnly(dialog.SendNewestOnly());
+      WriteSendNewestOnly(*settings_, dialog.SendNewestOnly());
+    }
     midi_.SetMidiChannel(dialog.Channel() - 1);
     // No entry selected (the stored port is gone): keep the setting.
     if (dialog.SelectedPort() >= 0) midi_.SetPortSetting(dialog.SelectedPort());
     midi_.ApplyPortSetting(CurrentEffectLevels());
-    // Written after the levels went out: a chosen port that failed to open
+    // Written once the levels went out: a chosen port that failed to open
     // is stored as None, so the next start does not fail on it again.
-    WriteMidiSettings(*settings_, midi_.GetPortSetting(), dialog.Channel(), storedChannel_);
+    midi_.WhenSent([this, chosen = dialog.Channel()] {
+      WriteMidiSettings(*settings_, midi_.GetPortSetting(), chosen, storedChannel_);
+    });
   }
   // Whichever way it closed, the port is opened afresh and the program sent.
   midi_.ReopenMidiOutput();

@@ -3,7 +3,6 @@
 // a port of the editor's own that the desktop's patchbay can route (the
 // "MIDI Mapper" entry), and sending whole messages.
 
-#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -23,14 +22,9 @@ class MidiBackend {
   virtual bool OpenPort(unsigned index) = 0;
   virtual bool OpenVirtualPort() = 0;
   virtual void Close() = 0;
-  // One complete message; false when the MIDI system refused it.
+  // One complete message, handed over at once; false when the MIDI system
+  // refused it. The time its bytes take on the cable is the output's to keep.
   virtual bool Send(std::span<const std::uint8_t> message) = 0;
-  // How long one byte takes on the wire behind this port; a dump is not
-  // done before its bytes have had that time.
-  virtual std::chrono::microseconds WireTimePerByte() const = 0;
 };
-
-// A MIDI cable runs at 31,250 baud: ten bits a byte.
-inline constexpr std::chrono::microseconds kCableTimePerByte{320};
 
 }  // namespace zp

@@ -1,8 +1,6 @@
 #include "midi/midi_output.h"
 
-#include <array>
-#include <thread>
-
+#include "midi/midi_sender.h"
 #include "program/program_dump.h"
 
 namespace zp {
@@ -13,28 +11,120 @@ constexpr int kProgramChange = 0xC0;
 constexpr int kChannels = 16;
 }  // namespace
 
+MidiOutput::MidiOutput(MidiBackend& backend, MidiOutputUi& ui, WireClock& clock)
+    : ui_(ui), clock_(&clock), port_(backend, clock, [this](std::string_view text, unsigned generation) {
+        if (threaded_) PostNotice([this, text, generation] { PortFailed(text, generation); });
+        else PortFailed(text, generation);
+      }) {}
+
+MidiOutput::~MidiOutput() {
+  {
+    // Nobody is left to deliver to.
+    std::lock_guard lock(noticeMutex_);
+    wake_ = nullptr;
+  }
+  sender_.reset();
+}
+
+void MidiOutput::SetClock(WireClock& clock) {
+  if (sender_) return;
+  clock_ = &clock;
+  port_.SetClock(clock);
+}
+
+void MidiOutput::InitMidiOutput() {
+  if (!sender_) port_.Reset();
+}
+
+void MidiOutput::OnPort(std::function<void(MidiPort&)> job, bool dump) {
+  if (sender_) {
+    sender_->Post({std::move(job), dump});
+    return;
+  }
+  job(port_);
+  if (const auto deadline = port_.TakeWireDeadline()) clock_->SleepUntil(*deadline);
+}
+
+void MidiOutput::PortFailed(std::string_view text, unsigned generation) {
+  // A port chosen since then stands; the one that failed falls back to None.
+  if (generation == portGeneration_) portSetting_ = 0;
+  ui_.ShowMidiWarning(text);
+}
+
+void MidiOutput::PostNotice(std::function<void()> notice) {
+  std::lock_guard lock(noticeMutex_);
+  notices_.push_back(std::move(notice));
+  if (wake_) wake_();
+}
+
+void MidiOutput::SetNoticeWake(std::function<void()> wake) {
+  std::lock_guard lock(noticeMutex_);
+  wake_ = std::move(wake);
+}
+
+void MidiOutput::DeliverNotices() {
+  for (;;) {
+    std::function<void()> notice;
+    {
+      std::lock_guard lock(noticeMutex_);
+      if (notices_.empty()) return;
+      notice = std::move(notices_.front());
+      notices_.pop_front();
+    }
+    notice();
+  }
+}
+
+void MidiOutput::WhenSent(std::function<void()> then) {
+  if (!sender_) {
+    then();
+    return;
+  }
+  OnPort([this, then = std::move(then)](MidiPort&) { PostNotice(then); });
+}
+
+void MidiOutput::Flush() {
+  if (sender_) sender_->Flush();
+}
+
+void MidiOutput::SetSendNewestOnly(bool on) {
+  if (on == SendNewestOnly()) return;
+  if (on) {
+    threaded_ = true;
+    sender_ = std::make_unique<MidiSender>(port_, *clock_, portMutex_);
+    return;
+  }
+  sender_.reset();  // what is waiting goes out first
+  threaded_ = false;
+  DeliverNotices();
+}
+
+void MidiOutput::SetPortSetting(int port) {
+  portSetting_ = port;
+  const unsigned generation = ++portGeneration_;
+  OnPort([port, generation](MidiPort& p) { p.SetPortSetting(port, generation); });
+}
+
+std::vector<std::string> MidiOutput::OutputPortNames() {
+  std::lock_guard lock(portMutex_);
+  return port_.Backend().OutputPortNames();
+}
+
+bool MidiOutput::VirtualPortAvailable() {
+  std::lock_guard lock(portMutex_);
+  return port_.Backend().VirtualPortAvailable();
+}
+
 bool MidiOutput::OpenMidiOutput() {
-  if (open_) CloseMidiOutput();
-  const int p = portSetting_;
-  if (p == 0) return false;
-  bool ok = false;
-  if (p > 0) {
-    const auto count = backend_.OutputPortNames().size();
-    ok = static_cast<std::size_t>(p) > count ? backend_.OpenVirtualPort() : backend_.OpenPort(static_cast<unsigned>(p - 1));
+  if (sender_) {
+    OnPort([](MidiPort& p) { p.Open(); });
+    return portSetting_ != 0;
   }
-  if (ok) {
-    open_ = true;
-    return true;
-  }
-  portSetting_ = 0;
-  open_ = false;
-  ui_.ShowMidiWarning(kCannotOpenText);
-  return false;
+  return port_.Open();
 }
 
 void MidiOutput::CloseMidiOutput() {
-  if (open_) backend_.Close();
-  open_ = false;
+  OnPort([](MidiPort& p) { p.Close(); });
 }
 
 bool MidiOutput::ReopenMidiOutput() {
@@ -42,24 +132,8 @@ bool MidiOutput::ReopenMidiOutput() {
   return OpenMidiOutput();
 }
 
-bool MidiOutput::SendOrFail(std::span<const std::uint8_t> message) {
-  if (backend_.Send(message)) return true;
-  // The port went away (a device unplugged, say): close it and say so once.
-  // With the setting at 0 the following messages are dropped silently.
-  CloseMidiOutput();
-  portSetting_ = 0;
-  ui_.ShowMidiWarning(kCannotSendText);
-  return false;
-}
-
 void MidiOutput::SendShortMessage(int status, int data1, int data2) {
-  if (!open_) OpenMidiOutput();
-  if (!open_) return;
-  const std::array<std::uint8_t, 3> message{static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1),
-                                            static_cast<std::uint8_t>(data2)};
-  // Program change carries one data byte.
-  const std::size_t size = (status & 0xF0) == kProgramChange || (status & 0xF0) == 0xD0 ? 2 : 3;
-  SendOrFail(std::span(message).first(size));
+  OnPort([message = MakeShortMessage(status, data1, data2)](MidiPort& p) { p.SendShort(message); });
 }
 
 void MidiOutput::SendProgramSelect() {
@@ -69,14 +143,13 @@ void MidiOutput::SendProgramSelect() {
 }
 
 void MidiOutput::SendProgramDump(const WorkingProgram& workingProgram) {
-  if (!open_) return;
-  const auto began = std::chrono::steady_clock::now();
-  SendProgramSelect();
-  if (!open_) return;
-  const ProgramDump dump = BuildProgramDump(workingProgram);
-  if (!SendOrFail(dump)) return;
-  constexpr std::size_t kWireBytes = 3 + 3 + 2 + kProgramDumpSize;  // two bank selects, program change, dump
-  std::this_thread::sleep_until(began + backend_.WireTimePerByte() * kWireBytes);
+  // Built now: the program and the channel as they are at this step.
+  DumpMessages messages;
+  messages.select = {MakeShortMessage(kControlChange + midiChannel_, 0, 62),
+                     MakeShortMessage(kControlChange + midiChannel_, 32, 0),
+                     MakeShortMessage(kProgramChange + midiChannel_, 96, 0)};
+  messages.dump = BuildProgramDump(workingProgram);
+  OnPort([messages](MidiPort& p) { p.SendDump(messages); }, true);
 }
 
 void MidiOutput::AllNotesOff() {
@@ -101,6 +174,7 @@ void MidiOutput::ApplyPortSetting(const EffectLevels& levels) {
 void MidiOutput::ShutdownMidiOutput() {
   AllNotesOff();
   CloseMidiOutput();
+  SetSendNewestOnly(false);
 }
 
 }  // namespace zp

@@ -3,9 +3,16 @@
 // channel messages, the sixteen-channel controllers and the program dump.
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "midi/midi_backend.h"
+#include "midi/midi_port.h"
 #include "program/program_data.h"
 
 namespace zp {
@@ -18,39 +25,72 @@ class MidiOutputUi {
   virtual void SetAllNotesOffEnabled(bool enabled) = 0;
 };
 
-inline constexpr std::string_view kCannotOpenText = "Cannot open MIDI output device.";
-inline constexpr std::string_view kCannotSendText = "Cannot send to MIDI output device.";
-
 // The levels that go to all sixteen channels as controllers 91 and 93.
 struct EffectLevels {
   int reverbLevel = 40;
   int chorusLevel = 0;
 };
 
+class MidiSender;
+
+// Everything goes out in the order it was asked for. By default each call
+// sends at once on the calling thread, and a dump returns only when its
+// bytes have had their time on the wire. With "send newest only" on, a
+// sender thread keeps the port: calls hand their messages over and return
+// at once, a dump still waiting to go gives way to a newer one, and
+// failures reach the user interface through DeliverNotices.
 class MidiOutput {
  public:
-  MidiOutput(MidiBackend& backend, MidiOutputUi& ui) : backend_(backend), ui_(ui) {}
+  MidiOutput(MidiBackend& backend, MidiOutputUi& ui, WireClock& clock = SteadyWireClock());
+  ~MidiOutput();
+  MidiOutput(const MidiOutput&) = delete;
+  MidiOutput& operator=(const MidiOutput&) = delete;
 
-  void InitMidiOutput() { open_ = false; }
+  // The clock that times the wire; only while "send newest only" is off.
+  void SetClock(WireClock& clock);
+
+  void InitMidiOutput();
   // Opens the port that the port setting names: 0 none, 1..N a port of the
   // system's list, anything above N the editor's own port. A failure is
   // reported once and sets the port setting to 0 for the rest of the run.
+  // With "send newest only" on the port opens on the sender thread, and the
+  // result says only whether a port is asked for.
   bool OpenMidiOutput();
   void CloseMidiOutput();
   bool ReopenMidiOutput();
-  bool IsOpen() const { return open_; }
+  bool IsOpen() const { return port_.IsOpen(); }
 
   void SetMidiChannel(int channel) { midiChannel_ = channel; }
   int GetMidiChannel() const { return midiChannel_; }
-  void SetPortSetting(int port) { portSetting_ = port; }
+  void SetPortSetting(int port);
   int GetPortSetting() const { return portSetting_; }
+
+  // The MIDI system's output ports and whether the editor's own port can be
+  // offered, asked safely while the sender thread sends.
+  std::vector<std::string> OutputPortNames();
+  bool VirtualPortAvailable();
+
+  // "Send newest only". Turning it off sends what is waiting first.
+  void SetSendNewestOnly(bool on);
+  bool SendNewestOnly() const { return sender_ != nullptr; }
+  // Runs `then` on this thread once everything asked for so far has gone out
+  // (at once while "send newest only" is off), after the failures it met
+  // have been reported.
+  void WhenSent(std::function<void()> then);
+  // Called on the sender thread when a notice waits for DeliverNotices; the
+  // user interface then calls it on its own thread.
+  void SetNoticeWake(std::function<void()> wake);
+  void DeliverNotices();
+  // Waits until everything asked for so far has gone out.
+  void Flush();
 
   // Opens the port on demand; dropped silently when it stays closed.
   void SendShortMessage(int status, int data1, int data2);
   void SendProgramSelect();
   // Bank and program select, then the 138-byte dump of the working block.
   // Never opens the port. Returns once the bytes have had their time on the
-  // wire, so a fast drag cannot flood the port.
+  // wire, so a fast drag cannot flood the port; with "send newest only" on
+  // it returns at once and the sender keeps that time.
   void SendProgramDump(const WorkingProgram& workingProgram);
   void AllNotesOff();
   // Controller 91 then 93 for each channel in turn.
@@ -58,17 +98,27 @@ class MidiOutput {
   // After the port setting was read or changed: the menu state, and with a
   // port chosen the effect levels (which open it).
   void ApplyPortSetting(const EffectLevels& levels);
+  // All notes off and the port closed, after whatever is still waiting.
   void ShutdownMidiOutput();
-  MidiBackend& Backend() { return backend_; }
 
  private:
-  bool SendOrFail(std::span<const std::uint8_t> message);
+  // Runs `job` on the port: here and now, or on the sender thread.
+  void OnPort(std::function<void(MidiPort&)> job, bool dump = false);
+  void PortFailed(std::string_view text, unsigned generation);
+  void PostNotice(std::function<void()> notice);
 
-  MidiBackend& backend_;
   MidiOutputUi& ui_;
-  bool open_ = false;
+  WireClock* clock_;
+  MidiPort port_;
+  std::mutex portMutex_;  // the port's backend, while the sender runs
   int midiChannel_ = 0;
   int portSetting_ = 0;
+  unsigned portGeneration_ = 0;  // counts the settings handed to the port
+  bool threaded_ = false;        // read by the sender thread, set only while none runs
+  std::mutex noticeMutex_;
+  std::deque<std::function<void()>> notices_;
+  std::function<void()> wake_;
+  std::unique_ptr<MidiSender> sender_;
 };
 
 }  // namespace zp

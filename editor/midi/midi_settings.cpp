@@ -9,6 +9,8 @@ int ReadMidiSettings(const platform::ProfileFile& settings, MidiOutput& output, 
   const int storedChannel = settings.GetInt(keys::kSection, keys::kMidiChannel, 1);
   const int channel = storedChannel - 1;
   output.SetMidiChannel(channel < 0 || channel > 15 ? 0 : channel);
+  // Before the levels go out, so that they open the port where it is kept.
+  output.SetSendNewestOnly(settings.GetInt(keys::kSection, keys::kSendNewestOnly, 0) != 0);
   output.ApplyPortSetting(levels);
   return storedChannel;
 }
@@ -19,6 +21,10 @@ void WriteMidiSettings(const platform::ProfileFile& settings, int port, int chan
     settings.WriteInt(keys::kSection, keys::kMidiChannel, channel);
     storedChannel = channel;
   }
+}
+
+void WriteSendNewestOnly(const platform::ProfileFile& settings, bool on) {
+  settings.WriteInt(keys::kSection, keys::kSendNewestOnly, on ? 1 : 0);
 }
 
 }  // namespace zp

@@ -6,13 +6,17 @@
 
 namespace zp {
 
-// Reads "MIDIPort" (default 0, taken as it is) and "MIDIChannel" (default 1;
-// outside 1-16 it means channel 1), sets them on the output and applies the
-// port setting. Returns the channel number as stored, before the range check.
+// Reads "MIDIPort" (default 0, taken as it is), "MIDIChannel" (default 1;
+// outside 1-16 it means channel 1) and "SendNewestOnly" (default 0, any other
+// number turns it on), sets them on the output and applies the port setting.
+// Returns the channel number as stored, before the range check.
 int ReadMidiSettings(const platform::ProfileFile& settings, MidiOutput& output, const EffectLevels& levels);
 
 // After OK in MIDI Setup: "MIDIPort" always; "MIDIChannel" (1-16) only when
 // it differs from the stored number, which then follows it.
 void WriteMidiSettings(const platform::ProfileFile& settings, int port, int channel, int& storedChannel);
+
+// After OK in MIDI Setup turned "send newest only" on or off.
+void WriteSendNewestOnly(const platform::ProfileFile& settings, bool on);
 
 }  // namespace zp

@@ -1,5 +1,6 @@
 #include "midi/midi_setup_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -16,10 +17,12 @@ namespace zp {
 using platform::DialogRect;
 
 namespace {
-// The channel row stands at y = 42, so the dialog is made tall enough to show it.
+// The channel row stands at y = 42, so the dialog is made tall enough to show
+// it, and the "Send newest only" check box below it.
 constexpr int kWidth = 145;
-constexpr int kHeight = 56;
+constexpr int kHeight = 68;
 constexpr std::uint32_t kChannelTextId = 4;
+constexpr int kSendNewestOnlyId = 8;
 }  // namespace
 
 MidiSetupDialog::MidiSetupDialog(const std::vector<std::string>& ports, bool mapper, int portSetting, int channel,
@@ -53,6 +56,8 @@ MidiSetupDialog::MidiSetupDialog(const std::vector<std::string>& ports, bool map
   auto* channelText = new QLabel(this);
   channelText->setAlignment(Qt::AlignCenter);
   add(channelText, 4, 120, 42, 12, 8);
+  newestOnly_ = new QCheckBox(QStringLiteral("&Send newest only"), this);
+  add(newestOnly_, kSendNewestOnlyId, 4, 54, 100, 10);
 
   // The channel scroll bar is bound to its value text, as the parameter
   // dialogs bind theirs.
@@ -90,6 +95,8 @@ QWidget* MidiSetupDialog::Control(int id) const { return platform::FindControl(t
 
 int MidiSetupDialog::SelectedPort() const { return ports_->currentIndex(); }
 int MidiSetupDialog::Channel() const { return channel_->value(); }
+void MidiSetupDialog::SetSendNewestOnly(bool on) { newestOnly_->setChecked(on); }
+bool MidiSetupDialog::SendNewestOnly() const { return newestOnly_->isChecked(); }
 
 void MidiSetupDialog::ScrollChannel(Step step, int thumb) {
   int pos = channel_->value();

@@ -1,5 +1,6 @@
 #pragma once
-// MIDI Setup, dialog 512: the output port and the MIDI channel.
+// MIDI Setup, dialog 512: the output port and the MIDI channel, and below
+// them the editor's own "Send newest only" check box.
 
 #include <QDialog>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "app/window_ref_registry.h"
 
+class QCheckBox;
 class QComboBox;
 class QScrollBar;
 
@@ -25,12 +27,15 @@ class MidiSetupDialog : public QDialog {
   // The selected port entry, or -1 for none.
   int SelectedPort() const;
   int Channel() const;
+  void SetSendNewestOnly(bool on);
+  bool SendNewestOnly() const;
   enum class Step { LineLeft, LineRight, PageLeft, PageRight, Thumb, End };
   void ScrollChannel(Step step, int thumb = 0);
 
  private:
   QComboBox* ports_ = nullptr;
   QScrollBar* channel_ = nullptr;
+  QCheckBox* newestOnly_ = nullptr;
   WindowRefRegistry& registry_;
 };
 

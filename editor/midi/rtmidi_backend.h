@@ -21,7 +21,6 @@ class RtMidiBackend : public MidiBackend {
   bool OpenVirtualPort() override;
   void Close() override;
   bool Send(std::span<const std::uint8_t> message) override;
-  std::chrono::microseconds WireTimePerByte() const override { return kCableTimePerByte; }
 
   // "ALSA", "JACK", or "" when neither could be reached.
   std::string ApiName() const;

@@ -11,6 +11,7 @@ inline constexpr std::string_view kPosY = "PosY";
 inline constexpr std::string_view kGrayDlg = "GrayDlg";
 inline constexpr std::string_view kMidiPort = "MIDIPort";
 inline constexpr std::string_view kMidiChannel = "MIDIChannel";
+inline constexpr std::string_view kSendNewestOnly = "SendNewestOnly";
 inline constexpr std::string_view kExtensions = "Extensions";
 inline constexpr std::string_view kZpExtension = "zp";
 

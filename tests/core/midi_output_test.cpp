@@ -1,6 +1,12 @@
-// The output port: its numbering, on-demand opening, failures and messages.
+// The output port: its numbering, on-demand opening, failures and messages,
+// the time a dump keeps the wire, and "send newest only" with its sender
+// thread.
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "midi/midi_output.h"
 #include "midi/midi_settings.h"
@@ -13,19 +19,25 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using std::chrono::microseconds;
 
 class RecordingUi : public zp::MidiOutputUi {
  public:
-  void ShowMidiWarning(std::string_view text) override { warnings.emplace_back(text); }
+  void ShowMidiWarning(std::string_view text) override {
+    warnings.emplace_back(text);
+    warnedOn.push_back(std::this_thread::get_id());
+  }
   void SetAllNotesOffEnabled(bool enabled) override { allNotesOffEnabled = enabled; }
   std::vector<std::string> warnings;
+  std::vector<std::thread::id> warnedOn;
   bool allNotesOffEnabled = true;
 };
 
 struct Fixture : ::testing::Test {
   zp::testing::RecordingMidiBackend backend;
   RecordingUi ui;
-  zp::MidiOutput out{backend, ui};
+  zp::testing::FakeWireClock clock;
+  zp::MidiOutput out{backend, ui, clock};
 };
 
 using MidiOutputTest = Fixture;
@@ -148,10 +160,266 @@ TEST_F(MidiOutputTest, ShutdownSendsAllNotesOffThenCloses) {
   EXPECT_FALSE(out.IsOpen());
 }
 
+// How long SendProgramDump keeps the caller: until the dump's 146 bytes have
+// had 320 us each, counted from when the first byte leaves.
+TEST_F(MidiOutputTest, ADumpReturnsWhenItsBytesHaveHadTheirTimeOnTheWire) {
+  struct Case {
+    const char* what;
+    microseconds perSend, perByte;  // what each accepted Send call takes
+    int failSendAfter;
+    bool open;
+    std::vector<microseconds> waits;  // each wait's end, from the start
+    microseconds returnsAt;
+  };
+  const microseconds none(0);
+  const Case cases[] = {
+      {"a system that queues the messages", none, none, -1, true, {microseconds(46720)}, microseconds(46720)},
+      {"a driver that keeps each call until its bytes are out", none, microseconds(320), -1, true,
+       {microseconds(46720)}, microseconds(46720)},
+      {"sends slower than the wire", microseconds(20000), none, -1, true, {microseconds(46720)},
+       microseconds(80000)},
+      {"a refused program change", none, none, 2, true, {}, none},
+      {"a refused dump", microseconds(1000), none, 3, true, {}, microseconds(3000)},
+      {"the port closed", none, none, -1, false, {}, none},
+  };
+  for (const Case& c : cases) {
+    zp::testing::RecordingMidiBackend backend;
+    backend.failSendAfter = c.failSendAfter;
+    zp::testing::FakeWireClock clock;
+    backend.onSend = [&](const Bytes& m) {
+      clock.Advance(c.perSend + c.perByte * static_cast<int>(m.size()));
+    };
+    zp::MidiOutput out(backend, ui, clock);
+    out.SetPortSetting(1);
+    if (c.open) {
+      ASSERT_TRUE(out.OpenMidiOutput());
+    }
+    zp::WorkingProgram w;
+    out.SendProgramDump(w);
+    EXPECT_EQ(clock.Waits(), c.waits) << c.what;
+    EXPECT_EQ(clock.Elapsed(), c.returnsAt) << c.what;
+  }
+}
+
+TEST_F(MidiOutputTest, ShortMessagesAfterADumpWaitForItsWireTimeOnly) {
+  out.SetPortSetting(1);
+  ASSERT_TRUE(out.OpenMidiOutput());
+  std::vector<microseconds> sentAt;
+  backend.onSend = [&](const Bytes&) { sentAt.push_back(clock.Elapsed()); };
+  zp::WorkingProgram w;
+  out.SendProgramDump(w);
+  out.SendShortMessage(0x90, 60, 64);
+  out.SendShortMessage(0x80, 60, 64);
+  out.SendProgramDump(w);
+  EXPECT_EQ(sentAt, (std::vector<microseconds>{microseconds(0), microseconds(0), microseconds(0), microseconds(0),
+                                               microseconds(46720), microseconds(46720), microseconds(46720),
+                                               microseconds(46720), microseconds(46720), microseconds(46720)}));
+  EXPECT_EQ(clock.Elapsed(), microseconds(2 * 46720));
+}
+
+// Holds the sender thread inside one send until the test lets it go, so the
+// test knows what waits meanwhile. Gives up after a while, so that a test
+// whose user-interface side blocked fails instead of hanging.
+class Gate {
+ public:
+  void HoldNextSend() {
+    std::lock_guard lock(mutex_);
+    holdNext_ = true;
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  void WaitUntilHolding() {
+    std::unique_lock lock(mutex_);
+    if (!changed_.wait_for(lock, std::chrono::seconds(10), [this] { return holding_; })) gaveUp_ = true;
+  }
+  bool GaveUp() {
+    std::lock_guard lock(mutex_);
+    return gaveUp_;
+  }
+  // From the backend's Send, on the sender thread.
+  void Pass() {
+    std::unique_lock lock(mutex_);
+    if (!holdNext_) return;
+    holdNext_ = false;
+    holding_ = true;
+    changed_.notify_all();
+    if (!changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; })) gaveUp_ = true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool holdNext_ = false, holding_ = false, released_ = false, gaveUp_ = false;
+};
+
+struct SendNewestOnly : Fixture {
+  void SetUp() override {
+    backend.onSend = [this](const Bytes&) {
+      gate.Pass();
+      sentAt.push_back(clock.Elapsed());  // read after Flush, Shutdown or the option's end
+    };
+    out.SetPortSetting(1);
+    out.SetSendNewestOnly(true);
+    out.OpenMidiOutput();
+    out.Flush();
+  }
+  // A dump that says which step it is.
+  void Dump(int step) {
+    w.program[36] = static_cast<std::uint8_t>(step);
+    out.SendProgramDump(w);
+  }
+  static std::vector<Bytes> DumpOnWire(int step) {
+    zp::WorkingProgram p;
+    p.program[36] = static_cast<std::uint8_t>(step);
+    const zp::ProgramDump dump = zp::BuildProgramDump(p);
+    return {{0xB0, 0x00, 0x3E}, {0xB0, 0x20, 0x00}, {0xC0, 0x60}, Bytes(dump.begin(), dump.end())};
+  }
+  static std::vector<Bytes> Wire(std::initializer_list<std::vector<Bytes>> parts) {
+    std::vector<Bytes> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  }
+  Gate gate;
+  zp::WorkingProgram w;
+  std::vector<microseconds> sentAt;
+};
+
+TEST_F(SendNewestOnly, AWaitingDumpGivesWayToANewerOneButGoesOutBeforeALaterShortMessage) {
+  gate.HoldNextSend();
+  Dump(1);
+  gate.WaitUntilHolding();  // dump 1 is on its way; what follows waits
+  Dump(2);
+  Dump(3);
+  out.SendShortMessage(0x90, 60, 100);
+  Dump(4);
+  Dump(5);
+  out.SendShortMessage(0x80, 60, 64);
+  Dump(6);
+  gate.Release();
+  out.Flush();
+  EXPECT_FALSE(gate.GaveUp()) << "the user-interface side waited for the sender";
+  EXPECT_EQ(backend.sent, Wire({DumpOnWire(1), DumpOnWire(3), {{0x90, 60, 100}}, DumpOnWire(5), {{0x80, 60, 64}},
+                                DumpOnWire(6)}));
+}
+
+TEST_F(SendNewestOnly, DumpsStayAWireTimeApartAndShortMessagesWaitTheirTurn) {
+  gate.HoldNextSend();
+  Dump(1);
+  gate.WaitUntilHolding();
+  Dump(2);
+  out.SendShortMessage(0x90, 60, 100);
+  Dump(3);
+  gate.Release();
+  out.Flush();
+  ASSERT_EQ(sentAt.size(), 13u);
+  const microseconds t(46720);
+  EXPECT_EQ(sentAt, (std::vector<microseconds>{microseconds(0), microseconds(0), microseconds(0), microseconds(0), t, t,
+                                               t, t, 2 * t, 2 * t, 2 * t, 2 * t, 2 * t}));
+}
+
+TEST_F(SendNewestOnly, ShutdownSendsWhatWaitsThenAllNotesOffThenCloses) {
+  gate.HoldNextSend();
+  Dump(1);
+  gate.WaitUntilHolding();
+  Dump(2);
+  Dump(3);
+  gate.Release();
+  out.ShutdownMidiOutput();
+  EXPECT_FALSE(out.SendNewestOnly());
+  std::vector<Bytes> allNotesOff;
+  for (int n = 0; n < 16; ++n) allNotesOff.push_back({static_cast<std::uint8_t>(0xB0 + n), 120, 0});
+  EXPECT_EQ(backend.sent, Wire({DumpOnWire(1), DumpOnWire(3), allNotesOff}));
+  EXPECT_EQ(backend.events, (std::vector<std::string>{"open 0", "close"}));
+  EXPECT_FALSE(out.IsOpen());
+}
+
+TEST_F(SendNewestOnly, TurnedOffItSendsWhatWaitsAndTheCallerWaitsForTheWireAgain) {
+  gate.HoldNextSend();
+  Dump(1);
+  gate.WaitUntilHolding();
+  Dump(2);
+  Dump(3);
+  gate.Release();
+  out.SetSendNewestOnly(false);
+  EXPECT_EQ(backend.sent, Wire({DumpOnWire(1), DumpOnWire(3)}));
+  Dump(4);
+  Dump(5);
+  EXPECT_EQ(backend.sent, Wire({DumpOnWire(1), DumpOnWire(3), DumpOnWire(4), DumpOnWire(5)}));
+  EXPECT_EQ(clock.Elapsed(), microseconds(4 * 46720));
+}
+
+TEST_F(SendNewestOnly, FailuresAreToldOnceOnTheUserInterfaceThread) {
+  struct Case {
+    const char* what;
+    bool failOpen;
+    int failSendAfter;
+    const char* warning;
+  };
+  for (const Case c : {Case{"open", true, -1, "Cannot open MIDI output device."},
+                       Case{"send", false, 20, "Cannot send to MIDI output device."}}) {
+    zp::testing::RecordingMidiBackend backend;
+    backend.failOpen = c.failOpen;
+    backend.failSendAfter = c.failSendAfter;
+    RecordingUi ui;
+    zp::MidiOutput out(backend, ui, clock);
+    std::atomic<int> wakes = 0;
+    out.SetNoticeWake([&] { ++wakes; });
+    out.SetSendNewestOnly(true);
+    out.SetPortSetting(1);
+    out.AllNotesOff();
+    out.AllNotesOff();  // the rest of the burst is dropped silently
+    out.Flush();
+    EXPECT_TRUE(ui.warnings.empty()) << c.what << ": shown on the sender thread";
+    EXPECT_GE(wakes, 1) << c.what;
+    out.DeliverNotices();
+    EXPECT_EQ(ui.warnings, std::vector<std::string>{c.warning}) << c.what;
+    EXPECT_EQ(ui.warnedOn, std::vector<std::thread::id>{std::this_thread::get_id()}) << c.what;
+    EXPECT_EQ(out.GetPortSetting(), 0) << c.what;
+    EXPECT_EQ(backend.events.size(), c.failOpen ? 1u : 2u) << c.what;  // one open, and the close after a refusal
+    out.DeliverNotices();
+    EXPECT_EQ(ui.warnings.size(), 1u) << c.what;
+  }
+}
+
+TEST_F(SendNewestOnly, APortChosenBeforeAnEarlierFailureWasToldStands) {
+  backend.failOpen = true;  // the sender is idle: no data race
+  out.CloseMidiOutput();
+  out.SetPortSetting(2);
+  out.SendShortMessage(0x90, 60, 100);  // fails to open port 2
+  out.Flush();
+  backend.failOpen = false;
+  out.SetPortSetting(1);
+  out.DeliverNotices();
+  EXPECT_EQ(ui.warnings.size(), 1u);
+  EXPECT_EQ(out.GetPortSetting(), 1);
+  out.SendShortMessage(0x90, 61, 100);
+  out.Flush();
+  EXPECT_EQ(backend.sent.back(), (Bytes{0x90, 61, 100}));
+}
+
+TEST_F(SendNewestOnly, WhenSentRunsOnTheCallersThreadAfterTheFailuresBeforeIt) {
+  backend.failOpen = true;
+  out.CloseMidiOutput();
+  out.SetPortSetting(2);
+  out.AllNotesOff();
+  std::vector<std::string> order;
+  out.WhenSent([&] { order.push_back("sent, port " + std::to_string(out.GetPortSetting())); });
+  out.Flush();
+  EXPECT_TRUE(order.empty());
+  ui.warnings.clear();
+  out.DeliverNotices();
+  EXPECT_EQ(ui.warnings.size(), 1u);
+  EXPECT_EQ(order, std::vector<std::string>{"sent, port 0"});
+}
+
 TEST(ReadMidiSettings, DefaultsAndChannelRange) {
   struct Case {
     const char* file;
     int port, channel, stored;
+    bool newestOnly = false;
   };
   const Case cases[] = {
       {"", 0, 0, 1},
@@ -160,6 +428,10 @@ TEST(ReadMidiSettings, DefaultsAndChannelRange) {
       {"[ZP-40 Voxandel]\nMIDIChannel=0\n", 0, 0, 0},
       {"[zp-40 voxandel]\nmidiport=$3\nmidichannel=16\n", 3, 15, 16},
       {"[ZP-40 Voxandel]\nMIDIPort=1x\nMIDIChannel=abc\n", 0, 0, 0},
+      {"[ZP-40 Voxandel]\nMIDIPort=2\nSendNewestOnly=1\n", 2, 0, 1, true},
+      {"[ZP-40 Voxandel]\nSendNewestOnly=7\n", 0, 0, 1, true},
+      {"[ZP-40 Voxandel]\nSendNewestOnly=0\n", 0, 0, 1, false},
+      {"[ZP-40 Voxandel]\nSendNewestOnly=on\n", 0, 0, 1, false},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -168,6 +440,8 @@ TEST(ReadMidiSettings, DefaultsAndChannelRange) {
     RecordingUi ui;
     zp::MidiOutput out(backend, ui);
     const int stored = zp::ReadMidiSettings(zp::platform::ProfileFile(dir.File("vxzp.ini")), out, {});
+    EXPECT_EQ(out.SendNewestOnly(), c.newestOnly) << c.file;
+    out.Flush();  // the sender opens the port in its own time
     EXPECT_EQ(out.GetPortSetting(), c.port) << c.file;
     EXPECT_EQ(out.GetMidiChannel(), c.channel) << c.file;
     EXPECT_EQ(stored, c.stored) << c.file;

@@ -321,6 +321,7 @@ TEST_F(Layouts, ControlsStandWhereTheTemplatesPutThem) {
       {512, -1, "&MIDI Channel", {4, 42, 44, 9}},
       {512, 3, nullptr, {56, 42, 60, 8}},
       {512, 4, nullptr, {120, 42, 12, 8}},
+      {512, 8, nullptr, {4, 54, 100, 10}},  // "Send newest only", below the template's controls
       // OSC Basic: each multisound text in its 66 x 18 frame, the 8 x 18 scroll bar beside it.
       {601, 8, nullptr, {55, 20, 66, 18}},
       {601, 7, nullptr, {121, 20, 8, 18}},

@@ -28,6 +28,7 @@ class EditorFixture : public ::testing::Test {
 
   void StartEditor(const QString& commandLineFile = {}, bool minimized = false) {
     app = std::make_unique<EditorApp>(midi, UiServices{boxes, modal, files});
+    app->Midi().SetClock(wireClock);
     StartOptions options;
     options.commandLineFile = commandLineFile;
     options.minimized = minimized;
@@ -52,6 +53,7 @@ class EditorFixture : public ::testing::Test {
   QTemporaryDir dir;
   QString dataHome;  // empty: no desktop file association
   RecordingMidiBackend midi;
+  FakeWireClock wireClock;  // no test waits for the wire
   ScriptedBoxes boxes;
   ScriptedModal modal;
   ScriptedFileDialogs files;

@@ -1,5 +1,6 @@
 // The audition from the main window's keys, the Keyboard dialog and MIDI Setup.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollBar>
@@ -321,6 +322,62 @@ TEST_F(MidiSetup, PortThatFailsToOpenAtStartLeavesTheMenuEnabledAndTheFileAlone)
   EXPECT_EQ(app->Midi().GetPortSetting(), 0);
   EXPECT_TRUE(app->CommandAction(res::kCmdAllNotesOff)->isEnabled());
   EXPECT_TRUE(IniText().contains("MIDIPort=1"));
+}
+
+TEST_F(MidiSetup, SendNewestOnlyIsOffUntilCheckedAndKeptInTheSettingsFile) {
+  WriteSettings("[ZP-40 Voxandel]\nMIDIPort=1\n");
+  StartEditor();
+  EXPECT_FALSE(app->Midi().SendNewestOnly());
+  const auto run = [&](bool shown, bool chosen) {
+    modal.onRun = [&, shown, chosen](QDialog& dialog) {
+      auto& d = static_cast<MidiSetupDialog&>(dialog);
+      auto* box = qobject_cast<QCheckBox*>(d.Control(8));
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->text(), "&Send newest only");
+      EXPECT_EQ(box->isChecked(), shown);
+      // Below the channel row, inside the dialog.
+      EXPECT_GT(box->geometry().top(), d.Control(3)->geometry().bottom());
+      EXPECT_LE(box->geometry().bottom(), d.height());
+      box->setChecked(chosen);
+      d.accept();
+    };
+    app->OnCommand(res::kCmdMidiSetup);
+  };
+  run(false, false);
+  EXPECT_FALSE(IniText().contains("SendNewestOnly"));  // left alone while it stays off
+  run(false, true);
+  EXPECT_TRUE(IniText().contains("SendNewestOnly=1"));
+  EXPECT_TRUE(app->Midi().SendNewestOnly());
+
+  app->Window()->hide();
+  app->Shutdown();
+  app.reset();
+  modal.onRun = nullptr;  // the About box at start is not this dialog
+  StartEditor();
+  EXPECT_TRUE(app->Midi().SendNewestOnly());
+  run(true, false);
+  EXPECT_TRUE(IniText().contains("SendNewestOnly=0"));
+  EXPECT_FALSE(app->Midi().SendNewestOnly());
+}
+
+TEST_F(MidiSetup, WithSendNewestOnlyAPortThatFailsToOpenIsToldOnceAndStoredAsNone) {
+  WriteSettings("[ZP-40 Voxandel]\nSendNewestOnly=1\n");
+  StartEditor();
+  ASSERT_TRUE(app->Midi().SendNewestOnly());
+  app->Midi().Flush();
+  midi.failOpen = true;  // the sender is idle
+  modal.onRun = [&](QDialog& dialog) {
+    qobject_cast<QComboBox*>(static_cast<MidiSetupDialog&>(dialog).Control(7))->setCurrentIndex(1);
+    dialog.accept();
+  };
+  app->OnCommand(res::kCmdMidiSetup);
+  // The sender's news comes through the event loop.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return IniText().contains("MIDIPort="); }));
+  EXPECT_TRUE(IniText().contains("MIDIPort=0")) << IniText().toStdString();
+  EXPECT_EQ(app->Midi().GetPortSetting(), 0);
+  QTest::qWait(50);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "Cannot open MIDI output device.");
 }
 
 TEST_F(MidiSetup, StoredPortThatIsGoneSelectsNothingAndOkKeepsIt) {

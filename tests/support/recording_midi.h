@@ -2,10 +2,12 @@
 // A MIDI backend that keeps every message it is given, for tests.
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "midi/midi_backend.h"
+#include "midi/midi_port.h"
 
 namespace zp::testing {
 
@@ -37,7 +39,42 @@ class RecordingMidiBackend : public MidiBackend {
     if (onSend) onSend(sent.back());
     return true;
   }
-  std::chrono::microseconds WireTimePerByte() const override { return std::chrono::microseconds(0); }
+};
+
+// A wire clock that never sleeps: a wait moves its time on to the end of the
+// wait and is recorded, relative to the clock's start. Send costs may move it
+// on too. Safe to use from the sender thread.
+class FakeWireClock : public WireClock {
+ public:
+  TimePoint Now() override {
+    std::lock_guard lock(mutex_);
+    return now_;
+  }
+  void SleepUntil(TimePoint time) override {
+    std::lock_guard lock(mutex_);
+    waits_.push_back(std::chrono::duration_cast<std::chrono::microseconds>(time - kStart));
+    if (time > now_) now_ = time;
+  }
+  void Advance(std::chrono::microseconds by) {
+    std::lock_guard lock(mutex_);
+    now_ += by;
+  }
+  // The time since the start.
+  std::chrono::microseconds Elapsed() {
+    std::lock_guard lock(mutex_);
+    return std::chrono::duration_cast<std::chrono::microseconds>(now_ - kStart);
+  }
+  // Each wait's end.
+  std::vector<std::chrono::microseconds> Waits() {
+    std::lock_guard lock(mutex_);
+    return waits_;
+  }
+
+ private:
+  static constexpr TimePoint kStart{std::chrono::hours(1)};
+  std::mutex mutex_;
+  TimePoint now_ = kStart;
+  std::vector<std::chrono::microseconds> waits_;
 };
 
 }  // namespace zp::testing
