@@ -9,6 +9,7 @@
 #include "panel/prog_user.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/gray_look.h"
+#include "platform/gui/key_place.h"
 #include "resources/app_icon.h"
 #include "resources/strings.h"
 
@@ -40,7 +41,7 @@ MainWindow::MainWindow(Handlers handlers, PanelHost& panels) : handlers_(std::mo
   connect(keyboard, &QPushButton::clicked, this, [this] { handlers_.command(b.id); });
 
   releaseWait_.setSingleShot(true);
-  releaseWait_.setInterval(HeldKeys::kReleaseWaitMs);
+  releaseWait_.setInterval(platform::HeldKeys::kReleaseWaitMs);
   connect(&releaseWait_, &QTimer::timeout, this, [this] { Play(heldKeys_.EndWait()); });
 
   for (const auto& place : res::kPanels) {
@@ -83,22 +84,22 @@ void MainWindow::changeEvent(QEvent* event) {
 // on the keyboard say what the audition hears.
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   const auto time = static_cast<std::uint32_t>(event->timestamp());
-  if (Play(heldKeys_.Press(KeyPlaceOf(*event), VirtualKeyOf(*event), time))) return;
+  if (Play(heldKeys_.Press(platform::KeyPlaceOf(*event), VirtualKeyOf(*event), time))) return;
   QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event) {
   const auto time = static_cast<std::uint32_t>(event->timestamp());
-  Play(heldKeys_.Release(KeyPlaceOf(*event), VirtualKeyOf(*event), time));
+  Play(heldKeys_.Release(platform::KeyPlaceOf(*event), VirtualKeyOf(*event), time));
   if (heldKeys_.ReleaseWaiting()) releaseWait_.start();
   // The audition hears of this release only when no repeat follows it, so
   // the event goes on to the default handling, which does nothing with it.
   QMainWindow::keyReleaseEvent(event);
 }
 
-bool MainWindow::Play(const HeldKeys::Steps& steps) {
+bool MainWindow::Play(const platform::HeldKeys::Steps& steps) {
   bool taken = false;
-  for (const HeldKeys::Step& step : steps) {
+  for (const platform::HeldKeys::Step& step : steps) {
     if (step.down) taken = handlers_.keyDown && handlers_.keyDown(step.virtualKey);
     else if (handlers_.keyUp) handlers_.keyUp(step.virtualKey);
   }

@@ -8,8 +8,8 @@
 #include <functional>
 #include <map>
 
-#include "midi/held_keys.h"
 #include "platform/gui/control_ids.h"
+#include "platform/held_keys.h"
 
 namespace zp {
 
@@ -42,11 +42,11 @@ class MainWindow : public QMainWindow {
 
  private:
   // Hands the steps to the audition; whether it took the last key pressed.
-  bool Play(const HeldKeys::Steps& steps);
+  bool Play(const platform::HeldKeys::Steps& steps);
 
   Handlers handlers_;
   std::map<int, ProgUser*> panels_;
-  HeldKeys heldKeys_;
+  platform::HeldKeys heldKeys_;
   QTimer releaseWait_;  // a release waits this long for the press of a repeat
 };
 

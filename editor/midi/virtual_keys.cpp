@@ -14,9 +14,4 @@ int VirtualKeyOf(const QKeyEvent& event) {
   return VirtualKeyFor(symbol, event.modifiers() & Qt::KeypadModifier, static_cast<int>(event.nativeScanCode()));
 }
 
-int KeyPlaceOf(const QKeyEvent& event) {
-  if (event.nativeScanCode() != 0) return static_cast<int>(event.nativeScanCode());
-  return -event.key();
-}
-
 }  // namespace zp

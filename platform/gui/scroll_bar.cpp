@@ -3,13 +3,26 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+
+#include "platform/gui/key_place.h"
 
 namespace zp::platform {
 
 namespace {
+
 constexpr int kNotch = 120;  // one notch of a wheel, in eighths of a degree
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
+
+std::uint32_t StampOf(const QKeyEvent& e) { return static_cast<std::uint32_t>(e.timestamp()); }
+
+}  // namespace
 
 std::optional<ScrollCode> ScrollCodeOfKey(int key) {
   switch (key) {
@@ -44,6 +57,8 @@ ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(
   });
   connect(this, &QAbstractSlider::sliderReleased, this,
           [this] { emit scrolled(ScrollCode::ThumbPosition, sliderPosition()); });
+  settle_.setSingleShot(true);
+  connect(&settle_, &QTimer::timeout, this, &ScrollBar::Settle);
 }
 
 void ScrollBar::keyPressEvent(QKeyEvent* e) {
@@ -54,8 +69,9 @@ void ScrollBar::keyPressEvent(QKeyEvent* e) {
     e->ignore();
     return;
   }
-  gesture_ = true;
-  emit scrolled(*code, value());
+  // Qt's auto-repeat flag is a guess that a busy X server defeats: the
+  // keys' own up and down state tells the repeats.
+  Take(keys_.Press(KeyPlaceOf(*e), e->key(), StampOf(*e), NowMs()));
 }
 
 void ScrollBar::keyReleaseEvent(QKeyEvent* e) {
@@ -63,7 +79,41 @@ void ScrollBar::keyReleaseEvent(QKeyEvent* e) {
     e->ignore();
     return;
   }
-  if (!e->isAutoRepeat()) EndGesture();
+  Take(keys_.Release(KeyPlaceOf(*e), e->key(), StampOf(*e), NowMs()));
+}
+
+void ScrollBar::focusOutEvent(QFocusEvent* e) {
+  Take(keys_.Leave());
+  QScrollBar::focusOutEvent(e);
+}
+
+void ScrollBar::Take(const RepeatMerger::Messages& messages) {
+  for (const RepeatMerger::Message& m : messages) {
+    if (m.down) {
+      gesture_ = true;
+      emit scrolled(*ScrollCodeOfKey(m.key), value());
+    } else {
+      EndGesture();
+    }
+  }
+  settleTurn_ = false;
+  if (const std::optional<std::int64_t> due = keys_.SettleDue()) {
+    settle_.start(static_cast<int>(std::max<std::int64_t>(0, *due - NowMs())));
+  } else {
+    settle_.stop();
+  }
+}
+
+void ScrollBar::Settle() {
+  // Qt's event loop runs a timer that is due before input that came in the
+  // same turn, so the input that had come when the timer came due is only
+  // all handled one turn later.
+  if (!settleTurn_) {
+    settleTurn_ = true;
+    settle_.start(0);
+    return;
+  }
+  Take(keys_.Settle(NowMs()));
 }
 
 void ScrollBar::wheelEvent(QWheelEvent* e) {

@@ -5,9 +5,15 @@
 // they point (Qt's own bars run them backwards); there is no context menu,
 // which would move the bar behind the owner's back; and the end of a scroll
 // closes only a gesture made on the bar, a left-button press or a scroll key.
+// A held key's auto-repeats that piled up while the owner was busy with a
+// step are one step, as the platform's keyboard queue merged them
+// (RepeatMerger), so the bar stops when the key comes up.
 
 #include <QScrollBar>
+#include <QTimer>
 #include <optional>
+
+#include "platform/repeat_merger.h"
 
 namespace zp::platform {
 
@@ -23,6 +29,10 @@ class ScrollBar : public QScrollBar {
  public:
   explicit ScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
+  // Key input waits to be known: a repeat for the input that came behind
+  // it, or a release for the press that would make it a repeat.
+  bool KeysWaiting() const { return keys_.SettleDue().has_value(); }
+
  signals:
   // `thumb` is where the thumb was dragged to; for the other codes, the
   // position. The bar still stands where it stood before the action.
@@ -36,12 +46,20 @@ class ScrollBar : public QScrollBar {
   void wheelEvent(QWheelEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
 
  private:
   void EndGesture();
+  // Steps for the key-down messages, ends for the key-ups; then the timer
+  // for what still waits.
+  void Take(const RepeatMerger::Messages& messages);
+  void Settle();
 
   bool gesture_ = false;  // a press on the bar, or a scroll key, not yet released
   int wheelTurn_ = 0;     // the part of a notch not stepped yet, towards the maximum
+  RepeatMerger keys_;
+  QTimer settle_;
+  bool settleTurn_ = false;  // the settle timer came due: one more turn of the event loop
 };
 
 }  // namespace zp::platform

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "midi/audition.h"
-#include "midi/held_keys.h"
+#include "platform/held_keys.h"
 
 namespace {
 
-using zp::HeldKeys;
+using zp::platform::HeldKeys;
 using Steps = HeldKeys::Steps;
 
 TEST(VirtualKeyFor, ShiftDoesNotChangeAKeysCode) {

@@ -14,6 +14,7 @@
 #include "midi/keyboard_dialog.h"
 #include "midi/midi_setup_dialog.h"
 #include "platform/gui/scroll_bar.h"
+#include "program/program_dump.h"
 #include "resources/menu_table.h"
 
 namespace zp::testing {
@@ -281,6 +282,118 @@ TEST_F(ScrollBars, KeyboardDialogBarsFollowTheWheelAndOfferNoMenu) {
   for (int id : {4, 7, 11, 14}) EXPECT_FALSE(RightClickShowsMenu(d->Control(id))) << "bar " << id;
   EXPECT_EQ(app->KeyboardSettings().octavePosition, 2);
   EXPECT_EQ(app->KeyboardSettings().velocity, 65);
+}
+
+// A scroll key as the X server delivers it: with its place (the X keycode)
+// and the server's time stamp, and a held key's repeats as a release and a
+// press with one stamp, which Qt flags as repeats when it sees the two
+// together and not when it does not.
+struct XKey {
+  QEvent::Type type;
+  std::uint32_t time;
+  bool flagged = false;
+};
+constexpr auto kPress = QEvent::KeyPress;
+constexpr auto kRelease = QEvent::KeyRelease;
+constexpr quint32 kRightKeycode = 114;
+
+// The key events of one batch, as they wait for the user interface while a
+// send waits for the cable, handed to the bar together.
+void Deliver(QWidget* bar, const std::vector<XKey>& batch) {
+  for (const XKey& k : batch) {
+    auto* e = new QKeyEvent(k.type, Qt::Key_Right, Qt::NoModifier, kRightKeycode, 0, 0, QString(), k.flagged);
+    e->setTimestamp(1000000 + k.time);
+    QCoreApplication::postEvent(bar, e);
+  }
+}
+
+TEST_F(ScrollBars, RepeatsThatPiledUpWhileASendWaitedAreOneStep) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<XKey>> batches;
+    int steps;
+    int dumps;  // a step each, and the end of the scroll
+  };
+  // The server repeats a held key from 500 ms every 30 ms.
+  const auto heldAndRepeated = [](bool flagged) {
+    return std::vector<std::vector<XKey>>{
+        {{kPress, 0}},
+        {{kRelease, 500, flagged},
+         {kPress, 500, flagged},
+         {kRelease, 530, flagged},
+         {kPress, 530, flagged},
+         {kRelease, 560, flagged},
+         {kPress, 560, flagged}},
+        {{kRelease, 600}}};
+  };
+  const Case cases[] = {
+      {"repeats Qt flagged", heldAndRepeated(true), 2, 3},
+      {"repeats Qt did not flag", heldAndRepeated(false), 2, 3},
+      {"repeats still waiting when the key came up",
+       {{{kPress, 0}}, {{kRelease, 500}, {kPress, 500}, {kRelease, 530}, {kPress, 530}, {kRelease, 545}}},
+       1,
+       2},
+      {"repeats handled as they came",
+       {{{kPress, 0}}, {{kRelease, 500}, {kPress, 500}}, {{kRelease, 530}, {kPress, 530}}, {{kRelease, 600}}},
+       3,
+       4},
+      {"three quick taps that waited together",
+       {{{kPress, 0}, {kRelease, 40}, {kPress, 80}, {kRelease, 120}, {kPress, 160}, {kRelease, 200}}},
+       3,
+       6},
+  };
+  for (const Case& c : cases) {
+    P()[36] = 10;  // VDF 1 Cutoff, 0 to 99
+    InPanelDialog(107, [&](ParamDialog& d) {
+      auto* bar = static_cast<platform::ScrollBar*>(d.Bar(3));
+      bar->setFocus(Qt::TabFocusReason);
+      for (const auto& batch : c.batches) {
+        Deliver(bar, batch);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->KeysWaiting(); })) << c.name;
+      }
+      EXPECT_EQ(static_cast<int>(P()[36]), 10 + c.steps) << c.name;
+      EXPECT_EQ(Text(d, 4), QString::number(10 + c.steps)) << c.name;
+      EXPECT_EQ(Dumps(), c.dumps) << c.name;
+      ASSERT_FALSE(midi.sent.empty());
+      const ProgramDump last = BuildProgramDump(app->Buffers().workingProgram);
+      EXPECT_EQ(midi.sent.back(), Bytes(last.begin(), last.end())) << c.name;
+    });
+  }
+}
+
+TEST_F(ScrollBars, TheKeyboardDialogAndMidiSetupMergeRepeatsToo) {
+  // A press, three repeats that piled up, and the release: two steps.
+  const std::vector<std::vector<XKey>> batches = {
+      {{kPress, 0}},
+      {{kRelease, 500, true}, {kPress, 500, true}, {kRelease, 530}, {kPress, 530}, {kRelease, 560}, {kPress, 560}},
+      {{kRelease, 600}}};
+  const auto hold = [&](QWidget* w) {
+    auto* bar = static_cast<platform::ScrollBar*>(w);
+    bar->setFocus(Qt::TabFocusReason);
+    for (const auto& batch : batches) {
+      Deliver(bar, batch);
+      QCoreApplication::processEvents();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->KeysWaiting(); }));
+    }
+  };
+  app->OpenKeyboardDialog();
+  KeyboardDialog* keyboard = app->Keyboard();
+  ASSERT_TRUE(Activate(*keyboard));
+  midi.sent.clear();
+  hold(keyboard->Control(11));
+  EXPECT_EQ(app->KeyboardSettings().levels.reverbLevel, 42);
+  EXPECT_EQ(Text(*keyboard, 12), "42");
+  EXPECT_EQ(midi.sent.size(), 2u * 16);  // a controller on each channel per step
+
+  modal.onRun = [&](QDialog& dialog) {
+    ASSERT_TRUE(Activate(dialog));
+    hold(static_cast<MidiSetupDialog&>(dialog).Control(3));
+    EXPECT_EQ(Text(dialog, 4), "3");
+    dialog.accept();
+  };
+  app->OnCommand(res::kCmdMidiSetup);
+  EXPECT_EQ(app->Midi().GetMidiChannel(), 2);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "midi/held_keys.h"
+#include "platform/held_keys.h"
 
 #include <algorithm>
 
-namespace zp {
+namespace zp::platform {
 
 namespace {
 
@@ -51,4 +51,4 @@ void HeldKeys::Clear() {
   waiting_.reset();
 }
 
-}  // namespace zp
+}  // namespace zp::platform

@@ -1,6 +1,7 @@
 #pragma once
 // The keys of the computer keyboard that are down, told apart from the
-// window system's auto-repeat, so that a held key plays one note.
+// window system's auto-repeat: a held key plays one note in the audition,
+// and a scroll bar merges the repeats it could not keep up with.
 //
 // Each key is known by its place on the keyboard (its scan code), and its
 // release ends what its press started, whatever Shift did in between. A
@@ -14,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-namespace zp {
+namespace zp::platform {
 
 class HeldKeys {
  public:
@@ -57,4 +58,4 @@ class HeldKeys {
   std::optional<Waiting> waiting_;
 };
 
-}  // namespace zp
+}  // namespace zp::platform
