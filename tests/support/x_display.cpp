@@ -18,12 +18,17 @@ void StopProcess(QProcess& p) {
   }
 }
 
-// Whether a window manager has announced itself on the root window.
+// Whether the window manager has finished starting: it announces itself on
+// the root window first, and sets its lists of managed windows and the work
+// area last. A window mapped before that may never be framed and exposed.
 bool WindowManagerRunning() {
   QProcess xprop;
-  xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-  return xprop.waitForFinished(3000) && xprop.exitCode() == 0 &&
-         xprop.readAllStandardOutput().contains("window id");
+  xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK"),
+                                        QStringLiteral("_NET_CLIENT_LIST_STACKING"), QStringLiteral("_NET_WORKAREA")});
+  if (!xprop.waitForFinished(3000) || xprop.exitCode() != 0) return false;
+  const QByteArray out = xprop.readAllStandardOutput();
+  return out.contains("_NET_SUPPORTING_WM_CHECK(WINDOW)") && out.contains("_NET_CLIENT_LIST_STACKING(WINDOW)") &&
+         out.contains("_NET_WORKAREA(CARDINAL)");
 }
 
 }  // namespace
