@@ -6,10 +6,14 @@
 
 #include "converter/core/messages.h"
 #include "converter/gui/converter_dialog.h"
+#include "converter/gui/converter_icon.h"
 #include "platform/gui/single_instance.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  QApplication::setWindowIcon(zp::conv::ConverterIcon());
+  // The desktop entry the window belongs to, for task bars and docks.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.voxandel.zpconv"));
   const QString name = QString::fromUtf8(zp::conv::kAppClassName.data());
   zp::platform::SingleInstance instance(name);
   if (!instance.Acquire()) {

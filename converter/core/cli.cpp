@@ -48,7 +48,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       return 0;
     }
     if (a == "--version") {
-      out << "zpconv 1.00 (" << kAppFullName << ")\n";
+      out << "zpconv " ZP_VERSION " (" << kAppFullName << ")\n";
       return 0;
     }
     if (a == "--force") {

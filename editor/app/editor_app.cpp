@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QProcess>
@@ -19,6 +20,7 @@
 #include "panel/panel_layout.h"
 #include "panel/prog_user.h"
 #include "platform/gui/window_placement.h"
+#include "resources/app_icon.h"
 #include "resources/menu_table.h"
 #include "resources/settings_keys.h"
 #include "resources/strings.h"
@@ -58,9 +60,20 @@ void EditorApp::Start(const StartOptions& options) {
   if (auto* boxes = dynamic_cast<platform::QtMessageBoxes*>(&ui_.boxes)) boxes->SetGrayLook(grayMode_);
 
   RegisterFileType(*settings_, S(options.programPath));
-  if (!options.dataHome.isEmpty() && RegisterDesktopFileType(S(options.dataHome), S(options.programPath))) {
-    // File managers read the MIME types from the compiled database.
-    QProcess::startDetached(QStringLiteral("update-mime-database"), {options.dataHome + QStringLiteral("/mime")});
+  if (!options.dataHome.isEmpty()) {
+    DesktopFileType desktop;
+    desktop.dataHome = S(options.dataHome);
+    for (const QString& dir : options.dataDirs) desktop.dataDirs.push_back(S(dir));
+    desktop.searchPath = S(qEnvironmentVariable("PATH"));
+    desktop.programPath = S(options.programPath);
+    desktop.iconPng = [](int size) {
+      QByteArray png;
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      res::AppIcon().pixmap(size, size).save(&buffer, "PNG");
+      return png.toStdString();
+    };
+    RegisterDesktopFileType(desktop);
   }
 
   window_ = std::make_unique<MainWindow>(MainWindow::Handlers{

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 
@@ -35,6 +36,7 @@ struct StartOptions {
   QString programPath;      // this copy's executable, for the file association
   QString settingsPath;     // vxzp.ini
   QString dataHome;         // for the desktop's file association
+  QStringList dataDirs;     // where installed desktop entries are
 };
 
 class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, private EditEffects, private PanelHost {

@@ -3,8 +3,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <iostream>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/editor_app.h"
+#include "app/file_type_registration.h"
 #include "app/main_window.h"
 #include "files/file_dialogs.h"
 #include "midi/rtmidi_backend.h"
@@ -14,20 +19,27 @@
 #include "resources/strings.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  // --help, --version and usage errors answer before anything starts: no
+  // display is needed, no window opens and no settings are touched.
+  const zp::CommandLine line = zp::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (const int code = zp::AnswerCommandLine(line, std::cout, std::cerr); code >= 0) return code;
+  // Qt sees only its own options, so a file named after -- stays a file.
+  std::vector<std::string> qtArgStore{argv[0]};
+  qtArgStore.insert(qtArgStore.end(), line.qtArgs.begin(), line.qtArgs.end());
+  std::vector<char*> qtArgv;
+  for (std::string& arg : qtArgStore) qtArgv.push_back(arg.data());
+  qtArgv.push_back(nullptr);
+  int qtArgc = static_cast<int>(qtArgStore.size());
+
+  QApplication app(qtArgc, qtArgv.data());
   QApplication::setApplicationName(QStringLiteral("vxzp"));
   // No application display name: Qt would append it to every window title.
   QApplication::setWindowIcon(zp::res::AppIcon());
+  // The desktop entry the window belongs to, for task bars and docks.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(zp::kDesktopId));
 
-  // The first argument names a program file; --minimized (or -iconic)
-  // starts with the window minimised.
-  QString file;
-  bool minimized = false;
-  for (int i = 1; i < argc; ++i) {
-    const QString arg = QString::fromLocal8Bit(argv[i]);
-    if (arg == QLatin1String("--minimized") || arg == QLatin1String("-iconic")) minimized = true;
-    else if (file.isEmpty()) file = arg;
-  }
+  QString file = QString::fromLocal8Bit(line.file.c_str());
+  const bool minimized = line.minimized;
 
   const QString className(zp::res::kClassName);
   zp::platform::SingleInstance instance(className);
@@ -44,6 +56,9 @@ int main(int argc, char** argv) {
   options.programPath = QFileInfo(QApplication::applicationFilePath()).absoluteFilePath();
   options.settingsPath = configHome + QStringLiteral("/vxzp.ini");
   options.dataHome = QString::fromStdString(zp::platform::DataHome());
+  QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+  if (dataDirs.isEmpty()) dataDirs = QStringLiteral("/usr/local/share:/usr/share");
+  options.dataDirs = dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
 
   zp::RtMidiBackend midi;
   zp::platform::QtMessageBoxes boxes;

@@ -190,7 +190,7 @@ TEST_F(EditorShell, FileTypeRegistrationIsWrittenOnce) {
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   const QByteArray first = ini.readAll();
   EXPECT_TRUE(first.contains("zp=/usr/bin/vxzp ^.zp"));
-  EXPECT_TRUE(QFile::exists(Path(QStringLiteral("data/applications/vxzp.desktop"))));
+  EXPECT_TRUE(QFile::exists(Path(QStringLiteral("data/applications/org.voxandel.vxzp.desktop"))));
   // Every write replaces the file, so an unchanged inode means no write.
   struct stat before {}, after {};
   ASSERT_EQ(::stat(SettingsPath().toLocal8Bit().constData(), &before), 0);
