@@ -23,7 +23,6 @@
 #include "converter/core/messages.h"
 #include "converter/gui/converter_icon.h"
 #include "converter/gui/small_dialogs.h"
-#include "platform/atomic_file.h"
 #include "platform/gui/control_ids.h"
 
 namespace zp::conv {
@@ -180,6 +179,12 @@ void ConverterDialog::Build() {
     const QRect at = ConverterRect(d.x, d.y, d.w, d.h);
     w->setGeometry(d.kind == Kind::Icon ? QRect(at.topLeft(), QSize(kIconSize, kIconSize)) : at);
   }
+  // A screen reader names the lists by the words over them.
+  List(103)->setAccessibleName(QStringLiteral("System Exclusive files (*.syx)"));
+  List(113)->setAccessibleName(QStringLiteral("ZP-40 Voxandel files (*.zp)"));
+  List(115)->setAccessibleName(QStringLiteral("Directories"));
+  Control(106)->setAccessibleName(QStringLiteral("SysEx viewer (*.syx)"));
+  Control(110)->setAccessibleName(QStringLiteral("Convert to *.syx"));
   Control(110)->setEnabled(false);
   Control(116)->setEnabled(false);
   static_cast<QLabel*>(Control(114))->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -243,6 +248,7 @@ void ConverterDialog::Error(const QString& text) {
 void ConverterDialog::FillLists() {
   SetText(114, QDir::currentPath());
   QListWidget* dirs = List(115);
+  dirs->setAccessibleDescription(QStringLiteral("In ") + QDir::currentPath());
   dirs->clear();
   if (!QDir::current().isRoot()) dirs->addItem(QStringLiteral("[..]"));
   for (const QString& d : QDir::current().entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
@@ -380,21 +386,16 @@ void ConverterDialog::RunBatch(bool toSyx) {
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(names.size() > 20 ? 300 : 1'000'000);
     const std::string directory = Text(114).toStdString();
-    // The files it replaces are made durable together; before a box waits
-    // for the user, what was written so far is put in place.
-    platform::WriteBatch batch;
     for (std::size_t i = 0; i < names.size(); ++i) {
       progress.setValue(static_cast<int>(i));
       const std::string source = JoinPath(directory, names[i].toStdString());
       if (::access(source.c_str(), F_OK) != 0) continue;  // gone since it was listed
-      last = toSyx ? ZpFileToSyxFile(source, askReplace ? &replace : nullptr, &batch)
-                   : ZpFileToMidFile(source, askReplace ? &replace : nullptr, &batch);
+      last = toSyx ? ZpFileToSyxFile(source, askReplace ? &replace : nullptr)
+                   : ZpFileToMidFile(source, askReplace ? &replace : nullptr);
       if (last == kCancelled) break;
-      if (last == kBadSource || last == kWriteFailed) batch.Flush();
       if (last == kBadSource) Error(Q(Fill(kMsgZpBad, source)));
       if (last == kWriteFailed) Error(Q(Fill(kMsgWriteFailed, OutputPath(source, toSyx ? "syx" : "mid"))));
     }
-    for (const platform::WriteBatch::Failure& failure : batch.Commit()) Error(Q(Fill(kMsgWriteFailed, failure.path)));
     progress.setValue(static_cast<int>(names.size()));
   }
   if (toSyx) {

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <algorithm>
 
 #include "midi/virtual_keys.h"
 #include "panel/panel_layout.h"
@@ -95,6 +96,24 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event) {
   // The audition hears of this release only when no repeat follows it, so
   // the event goes on to the default handling, which does nothing with it.
   QMainWindow::keyReleaseEvent(event);
+}
+
+bool MainWindow::focusNextPrevChild(bool next) {
+  std::vector<ProgUser*> active;
+  for (const auto& place : res::kPanels) {
+    if (ProgUser* panel = Panel(place.id); panel && panel->Active()) active.push_back(panel);
+  }
+  if (active.empty()) return false;
+  // The first panel holds Qt's focus from the start, but shows none: the
+  // first Tab shows it there.
+  auto at = std::find(active.begin(), active.end(), focusWidget());
+  if (at != active.end() && !(*at)->FocusShown()) at = active.end();
+  ProgUser* to = nullptr;
+  if (at == active.end()) to = next ? active.front() : active.back();
+  else if (next) to = std::next(at) == active.end() ? active.front() : *std::next(at);
+  else to = at == active.begin() ? active.back() : *std::prev(at);
+  to->ShowFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 bool MainWindow::Play(const platform::HeldKeys::Steps& steps) {

@@ -39,6 +39,8 @@ class MainWindow : public QMainWindow {
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  // Tab and Shift+Tab: the next or previous active panel, in the template's order.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   // Hands the steps to the audition; whether it took the last key pressed.

@@ -1,5 +1,6 @@
 #include "controls/envelope_box.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -18,9 +19,37 @@ QScrollBar* BarById(QWidget* dialog, int id) {
   return nullptr;
 }
 
+// The graph to a screen reader: its name ("VDF envelope") and the time
+// and level of each point that scroll bars set, which are its values.
+class EnvelopeAccessible : public QAccessibleWidget {
+ public:
+  explicit EnvelopeAccessible(EnvelopeBox* box) : QAccessibleWidget(box, QAccessible::Chart) {}
+  QString text(QAccessible::Text t) const override {
+    const auto* box = static_cast<const EnvelopeBox*>(widget());
+    if (t == QAccessible::Name) return box->accessibleName();
+    if (t != QAccessible::Description) return QAccessibleWidget::text(t);
+    QStringList points;
+    for (std::size_t i = 0; i < box->Points().size(); ++i) {
+      const EnvelopePoint& p = box->Points()[i];
+      QStringList values;
+      if (p.timeBar) values << QStringLiteral("time %1").arg(p.timeBar->value());
+      if (p.levelBar) values << QStringLiteral("level %1").arg(p.levelBar->value());
+      if (!values.isEmpty()) points << QStringLiteral("point %1 %2").arg(i + 1).arg(values.join(QLatin1Char(' ')));
+    }
+    return points.join(QStringLiteral(", "));
+  }
+};
+
+QAccessibleInterface* EnvelopeAccessibleFactory(const QString&, QObject* object) {
+  if (auto* box = qobject_cast<EnvelopeBox*>(object)) return new EnvelopeAccessible(box);
+  return nullptr;
+}
+
 }  // namespace
 
 EnvelopeBox::EnvelopeBox(bool grayMode, QWidget* parent) : QWidget(parent), grayMode_(grayMode) {
+  static const bool accessible = (QAccessible::installFactory(&EnvelopeAccessibleFactory), true);
+  (void)accessible;
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
 }
@@ -48,6 +77,7 @@ void EnvelopeBox::BindPitchEg(int f, QWidget* dialog, EnvelopeHost* host) {
          {kSustainX, kZero, 0, 0},
          {-1, -1, f + 8, f + 10}}},
        dialog, host, false);
+  setAccessibleName(QStringLiteral("Pitch EG envelope"));
 }
 
 void EnvelopeBox::BindVdfEg(int f, QWidget* dialog, EnvelopeHost* host) {
@@ -58,6 +88,7 @@ void EnvelopeBox::BindVdfEg(int f, QWidget* dialog, EnvelopeHost* host) {
          {kSustainX, -1, 0, f + 10},  // the sustain level holds points 4 and 5
          {-1, -1, f + 12, f + 14}}},
        dialog, host, false);
+  setAccessibleName(QStringLiteral("VDF envelope"));
 }
 
 void EnvelopeBox::BindVdaEg(int f, QWidget* dialog, EnvelopeHost* host) {
@@ -68,6 +99,7 @@ void EnvelopeBox::BindVdaEg(int f, QWidget* dialog, EnvelopeHost* host) {
          {kSustainX, -1, 0, f + 10},
          {-1, kZero, f + 12, 0}}},
        dialog, host, true);
+  setAccessibleName(QStringLiteral("VDA envelope"));
 }
 
 void EnvelopeBox::Layout() {

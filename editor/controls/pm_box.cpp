@@ -1,5 +1,6 @@
 #include "controls/pm_box.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,9 +13,34 @@ namespace zp {
 namespace {
 // A space-bar press in progress on any box: the boxes share one keyboard.
 bool spaceDown = false;
+
+QString SignText(int value) { return value > 0 ? QStringLiteral("+") : value < 0 ? QStringLiteral("-") : QStringLiteral("0"); }
+
+// A sign box to a screen reader: a button named by its caption whose value
+// is the sign it shows, "+", "-" or "0" for blank.
+class PMBoxAccessible : public QAccessibleWidget {
+ public:
+  explicit PMBoxAccessible(PMBox* box) : QAccessibleWidget(box, QAccessible::Button) {}
+  QString text(QAccessible::Text t) const override {
+    const auto* box = static_cast<const PMBox*>(widget());
+    switch (t) {
+      case QAccessible::Name: return QString(box->windowTitle()).remove(QLatin1Char('&'));
+      case QAccessible::Value: return SignText(box->GetCheck());
+      default: return QAccessibleWidget::text(t);
+    }
+  }
+};
+
+QAccessibleInterface* PMBoxAccessibleFactory(const QString&, QObject* object) {
+  if (auto* box = qobject_cast<PMBox*>(object)) return new PMBoxAccessible(box);
+  return nullptr;
+}
+
 }  // namespace
 
 PMBox::PMBox(const QString& caption, bool grayMode, QWidget* parent) : QWidget(parent), grayMode_(grayMode) {
+  static const bool accessible = (QAccessible::installFactory(&PMBoxAccessibleFactory), true);
+  (void)accessible;
   setWindowTitle(caption);  // the window text the caption shows
   setFocusPolicy(Qt::StrongFocus);
   spaceDown = false;
@@ -41,16 +67,25 @@ QRect PMBox::CaptionRect() const {
 void PMBox::SetCheck(int value) {
   value_ = std::clamp(value, -1, 1);
   if (value_ != 0) update();
+  TellValue();
 }
 
 void PMBox::StepUp(bool redraw) {
   value_ = value_ + 1 > 1 ? -1 : value_ + 1;
   if (redraw) update();
+  TellValue();
 }
 
 void PMBox::StepDown(bool redraw) {
   value_ = value_ - 1 < -1 ? 1 : value_ - 1;
   if (redraw) update();
+  TellValue();
+}
+
+void PMBox::TellValue() {
+  if (!QAccessible::isActive()) return;
+  QAccessibleValueChangeEvent event(this, SignText(value_));
+  QAccessible::updateAccessibility(&event);
 }
 
 void PMBox::paintEvent(QPaintEvent*) {

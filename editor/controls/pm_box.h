@@ -35,6 +35,8 @@ class PMBox : public QWidget {
   void focusOutEvent(QFocusEvent*) override;
 
  private:
+  void TellValue();  // to a screen reader, when one listens
+
   bool pressedLook_ = false;
   int value_ = 0;
   int pressState_ = 0;  // 0 not pressed, 1 pressed over the box, 2 mouse pressed but outside

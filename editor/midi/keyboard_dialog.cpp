@@ -1,11 +1,14 @@
 #include "midi/keyboard_dialog.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QPointer>
+#include <map>
 #include <memory>
 
 #include "platform/gui/control_ids.h"
@@ -41,6 +44,131 @@ void DrawKeys(QPainter& p, int octaves, bool topOctave, int whiteWidth, int heig
       p.fillRect(x, 0, blackWidth, blackHeight, Qt::black);
     }
   }
+}
+
+// One key of the piano as it lies at this octave position: its note and
+// the rectangle of its parts in the piano's pixels.
+struct PianoKey {
+  int note;
+  QRect rect;
+  bool black;
+};
+
+std::vector<PianoKey> PianoKeys(int octavePosition) {
+  std::vector<PianoKey> keys;
+  for (int o = 0; o < 5 && octavePosition + o <= 10; ++o) {
+    const bool top = octavePosition + o >= 10;
+    const auto records = top ? std::vector<res::KeyRecord>(res::kKbdt1001.begin(), res::kKbdt1001.end())
+                             : std::vector<res::KeyRecord>(res::kKbdt1000.begin(), res::kKbdt1000.end());
+    std::map<int, PianoKey> bySemitone;
+    for (const res::KeyRecord& r : records) {
+      const QRect part(r.hit.left + res::kOctaveWidth * o, r.hit.top, r.hit.right - r.hit.left, r.hit.bottom - r.hit.top);
+      auto [at, fresh] = bySemitone.try_emplace(r.semitone, PianoKey{12 * (octavePosition + o) + r.semitone, part,
+                                                                     r.partner < 0});
+      if (!fresh) at->second.rect |= part;
+    }
+    for (const auto& [semitone, key] : bySemitone) keys.push_back(key);
+  }
+  return keys;
+}
+
+// One piano key to a screen reader: a button named by its note ("C#4"),
+// pressed while it sounds.
+class PianoKeyAccessible : public QAccessibleInterface {
+ public:
+  PianoKeyAccessible(PianoArea* piano, int note) : piano_(piano), note_(note) {}
+  bool isValid() const override { return piano_ && Key(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return piano_ ? piano_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(piano_.data()); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* focusChild() const override { return nullptr; }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return QString::fromStdString(FormatNoteName(static_cast<unsigned>(note_)));
+    if (t == QAccessible::Description) return Key() && Key()->black ? QStringLiteral("black key") : QStringLiteral("white key");
+    return {};
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    const auto key = Key();
+    return key && piano_ ? QRect(piano_->mapToGlobal(key->rect.topLeft()), key->rect.size()) : QRect();
+  }
+  QAccessible::Role role() const override { return QAccessible::Button; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!piano_ || !piano_->isVisible()) s.invisible = true;
+    const auto sounding = piano_ ? piano_->Player().Sounding() : std::nullopt;
+    if (sounding && NoteOfKey(*sounding, piano_->OctavePosition()) == note_) s.pressed = true;
+    return s;
+  }
+  int Note() const { return note_; }
+
+ private:
+  std::optional<PianoKey> Key() const {
+    if (!piano_) return std::nullopt;
+    for (const PianoKey& k : PianoKeys(piano_->OctavePosition())) {
+      if (k.note == note_) return k;
+    }
+    return std::nullopt;
+  }
+  QPointer<PianoArea> piano_;
+  int note_;
+};
+
+// The piano: its children are the keys it shows at the present octave.
+class PianoAccessible : public QAccessibleWidget {
+ public:
+  explicit PianoAccessible(PianoArea* piano) : QAccessibleWidget(piano, QAccessible::Grouping, QStringLiteral("Piano")) {}
+  ~PianoAccessible() override {
+    for (const auto& [note, id] : keys_) QAccessible::deleteAccessibleInterface(id);
+  }
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name ? QStringLiteral("Piano") : QAccessibleWidget::text(t);
+  }
+  int childCount() const override { return static_cast<int>(Keys().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const std::vector<PianoKey> keys = Keys();
+    if (index < 0 || index >= static_cast<int>(keys.size())) return nullptr;
+    const int note = keys[static_cast<std::size_t>(index)].note;
+    auto at = keys_.find(note);
+    if (at == keys_.end()) {
+      at = keys_.emplace(note, QAccessible::registerAccessibleInterface(new PianoKeyAccessible(Piano(), note))).first;
+    }
+    return QAccessible::accessibleInterface(at->second);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    const auto* key = dynamic_cast<const PianoKeyAccessible*>(child);
+    if (!key) return -1;
+    const std::vector<PianoKey> keys = Keys();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i].note == key->Note()) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    const QPoint local = Piano()->mapFromGlobal(QPoint(x, y));
+    const std::vector<PianoKey> keys = Keys();
+    // The black keys lie over the white ones.
+    for (bool black : {true, false}) {
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].black == black && keys[i].rect.contains(local)) return child(static_cast<int>(i));
+      }
+    }
+    return nullptr;
+  }
+
+ private:
+  PianoArea* Piano() const { return static_cast<PianoArea*>(widget()); }
+  std::vector<PianoKey> Keys() const { return PianoKeys(Piano()->OctavePosition()); }
+  mutable std::map<int, QAccessible::Id> keys_;
+};
+
+QAccessibleInterface* PianoAccessibleFactory(const QString&, QObject* object) {
+  if (auto* piano = qobject_cast<PianoArea*>(object)) return new PianoAccessible(piano);
+  return nullptr;
 }
 
 }  // namespace
@@ -82,7 +210,9 @@ KeyboardDialog::KeyboardDialog(MidiOutput& out, KeyboardState& state, bool grayM
     add(bar, b.id, b.x, b.y, b.w, b.h);
     bar->setRange(0, b.max);
     bar->setValue(b.value);
-    bar->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the bars and the arrow keys step them.
+    bar->setFocusPolicy(Qt::StrongFocus);
+    bar->setAccessibleName(QString::fromLatin1(b.label ? b.label : "Octave"));
     const int id = b.id;
     connect(bar, &platform::ScrollBar::scrolled, this, [this, id](platform::ScrollCode code, int thumb) {
       switch (code) {
@@ -190,6 +320,8 @@ void KeyboardDialog::CloseDialog() {
 
 PianoArea::PianoArea(PianoPlayer& player, KeyboardState& state, KeyboardDialog& dialog, QWidget* parent)
     : QWidget(parent), player_(player), state_(state), dialog_(dialog) {
+  static const bool accessible = (QAccessible::installFactory(&PianoAccessibleFactory), true);
+  (void)accessible;
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -58,6 +58,7 @@ class PianoArea : public QWidget {
  public:
   PianoArea(PianoPlayer& player, KeyboardState& state, KeyboardDialog& dialog, QWidget* parent);
   PianoPlayer& Player() { return player_; }
+  int OctavePosition() const { return state_.octavePosition; }
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -68,4 +68,14 @@ void InvertMark(QPainter& p, const QRect& clientRect) {
   p.restore();
 }
 
+void FocusMark(QPainter& p, const QRect& clientRect) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setCompositionMode(QPainter::RasterOp_NotDestination);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(Qt::black, 2, Qt::DotLine, Qt::FlatCap));
+  p.drawRect(clientRect.adjusted(4, 4, -4, -4));
+  p.restore();
+}
+
 }  // namespace zp

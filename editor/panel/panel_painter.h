@@ -22,5 +22,8 @@ PanelFont MakePanelFont();
 void PaintItems(QPainter& painter, const std::vector<DrawItem>& items, const QFont& font);
 // The mark of a selected panel: its client rectangle, shrunk by one pixel, inverted.
 void InvertMark(QPainter& painter, const QRect& clientRect);
+// The keyboard focus: a dotted frame, inverted so that it shows on the title
+// band and the light body alike, inside the mark's edge.
+void FocusMark(QPainter& painter, const QRect& clientRect);
 
 }  // namespace zp

@@ -268,4 +268,17 @@ void DrawPicture(QPainter& p, int id, QPoint at) {
   p.restore();
 }
 
+std::string PictureTitle(int id) {
+  const PictureDef* d = Find(id);
+  return d ? d->title : std::string();
+}
+
+std::vector<PictureLabel> PictureLabels(int id) {
+  std::vector<PictureLabel> labels;
+  if (const PictureDef* d = Find(id)) {
+    for (const Label& l : d->labels) labels.push_back({l.text, 13 * l.line + l.yOffset, l.right, l.heading});
+  }
+  return labels;
+}
+
 }  // namespace zp

@@ -11,6 +11,11 @@ namespace zp::platform {
 
 inline const QColor kLightGray{192, 192, 192};
 
+// Also without the grey look: radio buttons and check boxes that show on
+// a dark face (MakeIndicatorsReadable).
 void ApplyGrayLook(QWidget* dialog, bool grayMode);
+// Radio buttons and check boxes of a dialog with a dark face get a ring
+// that shows them.
+void MakeIndicatorsReadable(QWidget* dialog);
 
 }  // namespace zp::platform

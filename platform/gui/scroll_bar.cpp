@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
 #include <chrono>
@@ -85,6 +86,14 @@ void ScrollBar::keyReleaseEvent(QKeyEvent* e) {
 void ScrollBar::focusOutEvent(QFocusEvent* e) {
   Take(keys_.Leave());
   QScrollBar::focusOutEvent(e);
+}
+
+void ScrollBar::paintEvent(QPaintEvent* e) {
+  QScrollBar::paintEvent(e);
+  if (!hasFocus()) return;
+  QPainter p(this);
+  p.setPen(QPen(palette().color(QPalette::Highlight), 1));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void ScrollBar::Take(const RepeatMerger::Messages& messages) {

@@ -47,6 +47,9 @@ class ScrollBar : public QScrollBar {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
+  // The style draws no focus on a scroll bar: a frame in the highlight
+  // colour shows where the keys go.
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   void EndGesture();

@@ -1,13 +1,18 @@
 // Renders the editor's main window (and optionally its About box) offscreen
 // to PNG files, for the README and for looking at what users see.
-//   editor_snapshot OUTPUT_DIR [PROGRAM.zp | --rich]
-// --rich shows a Double program with every panel in use.
+//   editor_snapshot OUTPUT_DIR [PROGRAM.zp | --rich] [--dark] [--gray] [--scale=N]
+// --rich shows a Double program with every panel in use; --dark renders
+// with Fusion in a dark colour scheme, --scale=2 at twice the pixels.
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QPalette>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "app/editor_app.h"
 #include "app/main_window.h"
@@ -17,9 +22,55 @@
 #include "support/recording_midi.h"
 #include "support/scripted_ui.h"
 
+namespace {
+
+// Fusion's dark scheme, as a desktop with a dark theme gives it.
+QPalette DarkPalette() {
+  QPalette p;
+  const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230), disabled(127, 127, 127);
+  p.setColor(QPalette::Window, window);
+  p.setColor(QPalette::WindowText, text);
+  p.setColor(QPalette::Base, base);
+  p.setColor(QPalette::AlternateBase, window);
+  p.setColor(QPalette::ToolTipBase, base);
+  p.setColor(QPalette::ToolTipText, text);
+  p.setColor(QPalette::Text, text);
+  p.setColor(QPalette::Button, window);
+  p.setColor(QPalette::ButtonText, text);
+  p.setColor(QPalette::BrightText, Qt::red);
+  p.setColor(QPalette::Link, QColor(42, 130, 218));
+  p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+  p.setColor(QPalette::HighlightedText, Qt::black);
+  p.setColor(QPalette::Light, QColor(90, 90, 90));
+  p.setColor(QPalette::Midlight, QColor(70, 70, 70));
+  p.setColor(QPalette::Mid, QColor(45, 45, 45));
+  p.setColor(QPalette::Dark, QColor(25, 25, 25));
+  p.setColor(QPalette::Shadow, QColor(10, 10, 10));
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(QPalette::Disabled, role, disabled);
+  return p;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  bool dark = false;
+  bool gray = false;  // the grey dialog look ("GrayDlg=1")
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--dark") dark = true;
+    else if (arg == "--gray") gray = true;
+    else if (arg.rfind("--scale=", 0) == 0) setenv("QT_SCALE_FACTOR", arg.substr(8).c_str(), 1);
+    else argv[kept++] = argv[i];
+  }
+  argc = kept;
   QApplication app(argc, argv);
+  if (dark) {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(DarkPalette());
+  }
   if (argc < 2) return 2;
   const QString out = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(out);
@@ -42,6 +93,10 @@ int main(int argc, char** argv) {
   options.commandLineFile = rich ? QString() : second;
   options.programPath = QStringLiteral("/usr/bin/vxzp");
   options.settingsPath = settings.filePath(QStringLiteral("vxzp.ini"));
+  if (gray) {
+    QFile ini(options.settingsPath);
+    if (ini.open(QIODevice::WriteOnly)) ini.write("[ZP-40 Voxandel]\nGrayDlg=1\n");
+  }
   editor.Start(options);
   if (rich) {
     zp::ProgramData& p = editor.Buffers().workingProgram.program;
