@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zp::platform {
 
@@ -69,5 +70,73 @@ WriteOutcome WriteFileAtomicallyReporting(const std::string& path, std::string_v
 using ByteSink = std::function<bool(std::string_view)>;
 WriteOutcome WriteFileAtomicallyFrom(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
                                      ReadOnlyTarget readOnly = ReadOnlyTarget::Replace);
+
+// How written bytes are made durable: the system's fsync and syncfs, unless
+// a test puts in one that records the calls.
+class FileSync {
+ public:
+  virtual ~FileSync() = default;
+  // The bytes of the open file are on the disk.
+  virtual bool SyncFile(int fd);
+  // Everything written to the filesystem that holds the open file is on the disk.
+  virtual bool SyncFileSystem(int fd);
+};
+FileSync& SystemFileSync();
+
+// Many outputs written as one batch (the converter's), each as all or
+// nothing like WriteFileAtomicallyFrom, but with as few syncs as that
+// allows:
+//
+// - An output whose target is not there is renamed into place at once and
+//   never synced: a crash can only take the new file (or leave it short),
+//   and there was no old one to lose. The rename refuses to replace a file
+//   that appeared in the meantime; that one is written as a replacement.
+// - An output that replaces a file waits as a complete temporary beside it.
+//   Flush() makes every waiting temporary durable with one sync (fsync for
+//   one file, else syncfs of each filesystem they are on) and only then
+//   renames each over its target. A crash before that sync leaves the old
+//   files; after it, each name holds its old or its complete new bytes,
+//   never part of either. The renames reach the disk with the filesystem's
+//   next commit of its own.
+//
+// What waits is flushed before the batch would hold too much (4096 files or
+// 64 MiB), by the caller before it waits for the user, when a waiting
+// output is about to be read as a source, and at Commit(). Stale
+// temporaries are cleared once per folder and batch.
+class WriteBatch {
+ public:
+  explicit WriteBatch(FileSync& sync = SystemFileSync());
+  // Flushes; failures found then go unheard, so callers Commit() first.
+  ~WriteBatch();
+  WriteBatch(const WriteBatch&) = delete;
+  WriteBatch& operator=(const WriteBatch&) = delete;
+
+  // `Written` for a replacement means complete and waiting; should it fail
+  // to reach its place, Commit() reports it.
+  WriteOutcome Write(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
+                     ReadOnlyTarget readOnly = ReadOnlyTarget::Replace);
+  void Flush();
+  // Whether the file that `path` names is one a waiting output replaces.
+  bool Replaces(const std::string& path) const;
+
+  struct Failure {
+    std::string path;  // as given to Write
+    WriteOutcome outcome;
+  };
+  // Flushes, and hands back every waiting output that did not reach its
+  // place since the last Commit(), in the order written.
+  std::vector<Failure> Commit();
+
+ private:
+  struct Waiting {
+    std::string path, temp, target;
+    std::uint64_t device = 0, replacedDevice = 0, replacedInode = 0;
+  };
+  FileSync& sync_;
+  std::vector<Waiting> waiting_;
+  std::uint64_t waitingBytes_ = 0;
+  std::vector<Failure> failures_;
+  std::vector<std::string> sweptFolders_;
+};
 
 }  // namespace zp::platform

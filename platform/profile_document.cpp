@@ -101,7 +101,7 @@ std::optional<std::string> ProfileDocument::Get(std::string_view section, std::s
   return std::string(Trim(std::string_view(line).substr(line.find('=') + 1)));
 }
 
-void ProfileDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
+bool ProfileDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
   std::string entry = std::string(Trim(key)) + "=" + std::string(value);
   const auto s = FindSection(section);
   if (!s) {
@@ -110,11 +110,13 @@ void ProfileDocument::Set(std::string_view section, std::string_view key, std::s
     lines_.push_back({"[" + std::string(Trim(section)) + "]"});
     lines_.push_back({std::move(entry)});
     finalNewline_ = true;
-    return;
+    return true;
   }
   if (const auto k = FindKey(*s, key)) {
+    const std::string& line = lines_[*k].text;
+    if (Trim(std::string_view(line).substr(line.find('=') + 1)) == Trim(value)) return false;
     lines_[*k].text = std::move(entry);
-    return;
+    return true;
   }
   // After the section's last non-blank line, so the blank line before the
   // next section stays where it is.
@@ -122,6 +124,7 @@ void ProfileDocument::Set(std::string_view section, std::string_view key, std::s
   while (at > *s + 1 && Trim(lines_[at - 1].text).empty()) --at;
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(entry)});
   if (at == lines_.size() - 1) finalNewline_ = true;
+  return true;
 }
 
 }  // namespace zp::platform

@@ -18,8 +18,9 @@ class ProfileDocument {
 
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
   // Replaces the key's line, or adds it at the end of its section, or adds
-  // the section at the end of the document.
-  void Set(std::string_view section, std::string_view key, std::string_view value);
+  // the section at the end of the document. A key that already reads as
+  // `value` keeps its line as it is. True when the document changed.
+  bool Set(std::string_view section, std::string_view key, std::string_view value);
 
  private:
   struct Line {

@@ -65,9 +65,12 @@ bool ProfileFile::WriteString(std::string_view section, std::string_view key, st
   const SettingsText file = ReadSettings(path_);
   if (file.unreadable) return false;
   ProfileDocument doc = ProfileDocument::Parse(file.text);
-  for (const Setting& s : unsaved_) doc.Set(s.section, s.key, s.value);
-  // A settings file the user made read-only stays as it is.
-  if (!WriteFileAtomically(path_, doc.Serialize(), ReadOnlyTarget::Keep)) return false;
+  bool changed = false;
+  for (const Setting& s : unsaved_) changed = doc.Set(s.section, s.key, s.value) || changed;
+  // A file that holds every value already is not touched (so a start with
+  // its association in place writes nothing); one the user made read-only
+  // stays as it is.
+  if (changed && !WriteFileAtomically(path_, doc.Serialize(), ReadOnlyTarget::Keep)) return false;
   unsaved_.clear();
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "converter/core/conversions.h"
 #include "converter/core/messages.h"
+#include "platform/atomic_file.h"
 
 namespace zp::conv {
 
@@ -81,6 +82,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   }
   const bool toSyx = mode == "--to-syx";
   int status = 0;
+  // One batch: the outputs that replace files are made durable together.
+  platform::WriteBatch batch;
   for (const std::string& file : files) {
     const std::string output = OutputPath(file, toSyx ? "syx" : "mid");
     if (!Exists(file)) {
@@ -93,10 +96,14 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       status = 1;
       continue;
     }
-    const int result = toSyx ? ZpFileToSyxFile(file, nullptr) : ZpFileToMidFile(file, nullptr);
+    const int result = toSyx ? ZpFileToSyxFile(file, nullptr, &batch) : ZpFileToMidFile(file, nullptr, &batch);
     if (result == kBadSource) err << Fill(kMsgZpBad, file) << "\n";
     if (result == kWriteFailed) err << Fill(kMsgWriteFailed, output) << "\n";
     if (result != kDone) status = 1;
+  }
+  for (const platform::WriteBatch::Failure& failure : batch.Commit()) {
+    err << Fill(kMsgWriteFailed, failure.path) << "\n";
+    status = 1;
   }
   return status;
 }

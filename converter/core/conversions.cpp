@@ -17,8 +17,11 @@ constexpr std::size_t kBlock = 2048;
 bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 // The replace question, when an output exists and asking is on.
-int AskReplace(const std::string& output, ReplaceQuestion* ask) {
+int AskReplace(const std::string& output, ReplaceQuestion* ask, platform::WriteBatch* batch) {
   if (!ask || !Exists(output)) return kDone;
+  // What the user sees in the folder while answering is what every earlier
+  // answer asked for.
+  if (batch) batch->Flush();
   switch (ask->Ask(output)) {
     case Replace::Yes: return kDone;
     case Replace::No: return kDeclined;
@@ -62,6 +65,18 @@ bool AppendSysExOfBlock(std::string_view block, std::string& out) {
   return true;
 }
 
+// The output's write, on its own or as one of a batch.
+platform::WriteOutcome WriteOutput(const std::string& output, const std::function<bool(const platform::ByteSink&)>& fill,
+                                   platform::WriteBatch* batch) {
+  return batch ? batch->Write(output, fill) : platform::WriteFileAtomicallyFrom(output, fill);
+}
+
+// A source that an output of the batch is still to replace is read as the
+// batch leaves it: with that output in place.
+void BeforeReading(const std::string& sourcePath, platform::WriteBatch* batch) {
+  if (batch && batch->Replaces(sourcePath)) batch->Flush();
+}
+
 }  // namespace
 
 std::string OutputPath(const std::string& sourcePath, std::string_view extension) {
@@ -90,9 +105,10 @@ std::optional<std::string> ExtractSysEx(std::string_view source) {
   return out;
 }
 
-int ZpFileToSyxFile(const std::string& sourcePath, ReplaceQuestion* ask) {
+int ZpFileToSyxFile(const std::string& sourcePath, ReplaceQuestion* ask, platform::WriteBatch* batch) {
   const std::string output = OutputPath(sourcePath, "syx");
-  if (const int answer = AskReplace(output, ask); answer != kDone) return answer;
+  if (const int answer = AskReplace(output, ask, batch); answer != kDone) return answer;
+  BeforeReading(sourcePath, batch);
   // Block by block, as ExtractSysEx: the first block decides most sources
   // before the output is even begun, and a long one is never held whole.
   platform::ReadableFile source(sourcePath);
@@ -100,7 +116,7 @@ int ZpFileToSyxFile(const std::string& sourcePath, ReplaceQuestion* ask) {
   std::string sysex;
   if (!block || block->empty() || !AppendSysExOfBlock(*block, sysex)) return kBadSource;
   bool badSource = false;
-  const auto outcome = platform::WriteFileAtomicallyFrom(output, [&](const platform::ByteSink& write) {
+  const auto outcome = WriteOutput(output, [&](const platform::ByteSink& write) {
     for (;;) {
       if (!write(sysex)) return false;
       block = source.Read(kBlock);
@@ -111,14 +127,15 @@ int ZpFileToSyxFile(const std::string& sourcePath, ReplaceQuestion* ask) {
         return false;
       }
     }
-  });
+  }, batch);
   if (badSource) return kBadSource;
   return outcome == platform::WriteOutcome::Written ? kDone : kWriteFailed;
 }
 
-int ZpFileToMidFile(const std::string& sourcePath, ReplaceQuestion* ask) {
+int ZpFileToMidFile(const std::string& sourcePath, ReplaceQuestion* ask, platform::WriteBatch* batch) {
   const std::string output = OutputPath(sourcePath, "mid");
-  if (const int answer = AskReplace(output, ask); answer != kDone) return answer;
+  if (const int answer = AskReplace(output, ask, batch); answer != kDone) return answer;
+  BeforeReading(sourcePath, batch);
   platform::ReadableFile source(sourcePath);
   auto block = source.Read(kBlock);
   if (!block) return kBadSource;
@@ -126,16 +143,16 @@ int ZpFileToMidFile(const std::string& sourcePath, ReplaceQuestion* ask) {
     // Expanded straight into the output's temporary file: no other file
     // is made, and a bad archive leaves the old output as it was.
     std::optional<SzddExpansion> expansion;
-    const auto outcome = platform::WriteFileAtomicallyFrom(output, [&](const platform::ByteSink& write) {
+    const auto outcome = WriteOutput(output, [&](const platform::ByteSink& write) {
       expansion = ExpandSzdd(source.Descriptor(), write);
       return *expansion == SzddExpansion::Done;
-    });
+    }, batch);
     if (expansion == SzddExpansion::BadArchive) return kBadSource;
     return MidResult(outcome);
   }
   // A byte copy, streamed.
   bool badSource = false;
-  const auto outcome = platform::WriteFileAtomicallyFrom(output, [&](const platform::ByteSink& write) {
+  const auto outcome = WriteOutput(output, [&](const platform::ByteSink& write) {
     while (!block->empty()) {
       if (!write(*block)) return false;
       block = source.Read(kBlock);
@@ -145,7 +162,7 @@ int ZpFileToMidFile(const std::string& sourcePath, ReplaceQuestion* ask) {
       }
     }
     return true;
-  });
+  }, batch);
   if (badSource) return kBadSource;
   return MidResult(outcome);
 }

@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace zp::platform {
+class WriteBatch;
+}
+
 namespace zp::conv {
 
 // Results of one file's conversion.
@@ -46,11 +50,17 @@ std::optional<std::string> ExtractSysEx(std::string_view source);
 // was and no partial file. `ask` is null to replace without asking. Sources
 // are read in blocks of 2048 bytes, never whole, and only regular files are
 // read at all: opening a FIFO would wait for a writer for ever.
-int ZpFileToSyxFile(const std::string& sourcePath, ReplaceQuestion* ask);
+//
+// With `batch` the output is one of the batch's: a replaced file reaches
+// its place at the batch's next flush (which the replace question comes
+// after, so the user is asked with every earlier answer carried out), and
+// a write that then fails is reported by the batch's Commit(). Without it
+// the output is in place, and durable, when the call returns.
+int ZpFileToSyxFile(const std::string& sourcePath, ReplaceQuestion* ask, platform::WriteBatch* batch = nullptr);
 // A byte copy, except that a source compressed in the LZ expansion format
 // (it begins "SZDD") is expanded; an archive that does not expand to exactly
 // the length its header states is a bad source.
-int ZpFileToMidFile(const std::string& sourcePath, ReplaceQuestion* ask);
+int ZpFileToMidFile(const std::string& sourcePath, ReplaceQuestion* ask, platform::WriteBatch* batch = nullptr);
 
 // Two lower-case hex digits and a blank per byte, of at most the first 2048 bytes.
 std::string HexViewerText(std::string_view bytes);

@@ -23,6 +23,7 @@
 #include "converter/core/messages.h"
 #include "converter/gui/converter_icon.h"
 #include "converter/gui/small_dialogs.h"
+#include "platform/atomic_file.h"
 #include "platform/gui/control_ids.h"
 
 namespace zp::conv {
@@ -386,16 +387,21 @@ void ConverterDialog::RunBatch(bool toSyx) {
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(names.size() > 20 ? 300 : 1'000'000);
     const std::string directory = Text(114).toStdString();
+    // The files it replaces are made durable together; before a box waits
+    // for the user, what was written so far is put in place.
+    platform::WriteBatch batch;
     for (std::size_t i = 0; i < names.size(); ++i) {
       progress.setValue(static_cast<int>(i));
       const std::string source = JoinPath(directory, names[i].toStdString());
       if (::access(source.c_str(), F_OK) != 0) continue;  // gone since it was listed
-      last = toSyx ? ZpFileToSyxFile(source, askReplace ? &replace : nullptr)
-                   : ZpFileToMidFile(source, askReplace ? &replace : nullptr);
+      last = toSyx ? ZpFileToSyxFile(source, askReplace ? &replace : nullptr, &batch)
+                   : ZpFileToMidFile(source, askReplace ? &replace : nullptr, &batch);
       if (last == kCancelled) break;
+      if (last == kBadSource || last == kWriteFailed) batch.Flush();
       if (last == kBadSource) Error(Q(Fill(kMsgZpBad, source)));
       if (last == kWriteFailed) Error(Q(Fill(kMsgWriteFailed, OutputPath(source, toSyx ? "syx" : "mid"))));
     }
+    for (const platform::WriteBatch::Failure& failure : batch.Commit()) Error(Q(Fill(kMsgWriteFailed, failure.path)));
     progress.setValue(static_cast<int>(names.size()));
   }
   if (toSyx) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/profile_document.h"
 #include "platform/profile_file.h"
@@ -117,6 +119,61 @@ TEST(ProfileFile, WriteLeavesNoTemporaryAndKeepsPermissions) {
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+}
+
+// The file's inode and time and its folder's time, with both times set far
+// back first: a write, and any temporary made beside the file, changes one.
+struct Stamp {
+  ino_t inode = 0;
+  timespec fileTime{}, folderTime{};
+  bool operator==(const Stamp& o) const {
+    return inode == o.inode && fileTime.tv_sec == o.fileTime.tv_sec && fileTime.tv_nsec == o.fileTime.tv_nsec &&
+           folderTime.tv_sec == o.folderTime.tv_sec && folderTime.tv_nsec == o.folderTime.tv_nsec;
+  }
+};
+Stamp StampOf(const std::string& file, const std::string& folder) {
+  struct stat f {}, d {};
+  ::stat(file.c_str(), &f);
+  ::stat(folder.c_str(), &d);
+  return {f.st_ino, f.st_mtim, d.st_mtim};
+}
+Stamp SetBack(const std::string& file, const std::string& folder) {
+  const timespec longAgo[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  ::utimensat(AT_FDCWD, file.c_str(), longAgo, 0);
+  ::utimensat(AT_FDCWD, folder.c_str(), longAgo, 0);
+  return StampOf(file, folder);
+}
+
+TEST(ProfileFile, AValueWrittenAgainLeavesTheFileUntouched) {
+  struct Case {
+    const char* name;
+    const char* before;
+    std::function<bool(const ProfileFile&)> write;
+    bool touches;
+  };
+  const Case cases[] = {
+      {"the same text", "[Extensions]\nzp=/usr/bin/vxzp ^.zp\n",
+       [](const ProfileFile& f) { return f.WriteString("Extensions", "zp", "/usr/bin/vxzp ^.zp"); }, false},
+      {"the same number", "[ZP-40 Voxandel]\nPosX=-3\nPosY=20\n",
+       [](const ProfileFile& f) { return f.WriteInt("ZP-40 Voxandel", "PosX", -3); }, false},
+      {"names in another case, blanks around", "[zp-40 voxandel]\nposy = 20\n",
+       [](const ProfileFile& f) { return f.WriteInt("ZP-40 Voxandel", "PosY", 20); }, false},
+      {"another value", "[ZP-40 Voxandel]\nPosX=-3\n",
+       [](const ProfileFile& f) { return f.WriteInt("ZP-40 Voxandel", "PosX", 4); }, true},
+      {"a key not there", "[ZP-40 Voxandel]\nPosX=-3\n",
+       [](const ProfileFile& f) { return f.WriteInt("ZP-40 Voxandel", "PosY", -3); }, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.File("vxzp.ini");
+    WriteText(path, c.before);
+    const Stamp before = SetBack(path, dir.Path().string());
+    EXPECT_TRUE(c.write(ProfileFile(path))) << c.name;
+    EXPECT_EQ(StampOf(path, dir.Path().string()) == before, !c.touches) << c.name;
+    if (!c.touches) {
+      EXPECT_EQ(ReadText(path), c.before) << c.name;
+    }
+  }
 }
 
 TEST(ProfileFile, FailedWriteLeavesTheOldFile) {
