@@ -4,6 +4,7 @@
 
 #include "converter/core/conversions.h"
 #include "converter/core/messages.h"
+#include "converter/core/text_conversions.h"
 #include "platform/atomic_file.h"
 
 namespace zp::conv {
@@ -13,11 +14,15 @@ namespace {
 constexpr const char* kUsage =
     "Usage: zpconv [--force] --to-syx FILE.zp...\n"
     "       zpconv [--force] --to-mid FILE.zp...\n"
+    "       zpconv [--force] --to-text FILE.zp...\n"
+    "       zpconv [--force] --from-text FILE.txt...\n"
     "       zpconv --hex FILE.syx\n"
     "       zpconv --help | --version\n"
     "Without arguments zpconv opens its dialog.\n"
     "  --to-syx  write NAME.syx with the System Exclusive messages of NAME.zp\n"
     "  --to-mid  duplicate NAME.zp as NAME.mid\n"
+    "  --to-text, --from-text\n"
+    "            NAME.zp as the text NAME.txt, one parameter a line, and back\n"
     "  --hex     print the first 2048 bytes of a file in hexadecimal\n"
     "  --force   replace existing outputs (otherwise they are skipped)\n"
     "  --        end of the options: every later argument is a file, so\n"
@@ -54,9 +59,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     }
     if (a == "--force") {
       force = true;
-    } else if (a == "--to-syx" || a == "--to-mid" || a == "--hex") {
+    } else if (a == "--to-syx" || a == "--to-mid" || a == "--hex" || a == "--to-text" || a == "--from-text") {
       if (!mode.empty()) {
-        err << "zpconv: choose one of --to-syx, --to-mid and --hex\n" << kUsage;
+        err << "zpconv: choose one of --to-syx, --to-mid, --to-text, --from-text and --hex\n" << kUsage;
         return 2;
       }
       mode = a;
@@ -81,13 +86,16 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     return 0;
   }
   const bool toSyx = mode == "--to-syx";
+  const bool toText = mode == "--to-text", fromText = mode == "--from-text";
   int status = 0;
   // One batch: the outputs that replace files are made durable together.
   platform::WriteBatch batch;
   for (const std::string& file : files) {
-    const std::string output = OutputPath(file, toSyx ? "syx" : "mid");
+    const std::string output = toText     ? ReplaceExtension(file, "txt")
+                               : fromText ? ReplaceExtension(file, "zp")
+                                          : OutputPath(file, toSyx ? "syx" : "mid");
     if (!Exists(file)) {
-      err << Fill(kMsgZpBad, file) << "\n";
+      err << (fromText ? file + ": not found" : Fill(kMsgZpBad, file)) << "\n";
       status = 1;
       continue;
     }
@@ -96,8 +104,19 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       status = 1;
       continue;
     }
-    const int result = toSyx ? ZpFileToSyxFile(file, nullptr, &batch) : ZpFileToMidFile(file, nullptr, &batch);
-    if (result == kBadSource) err << Fill(kMsgZpBad, file) << "\n";
+    std::vector<std::string> faults;
+    const int result = toText     ? ZpFileToTextFile(file, output, &batch)
+                       : fromText ? TextFileToZpFile(file, output, faults, &batch)
+                       : toSyx    ? ZpFileToSyxFile(file, nullptr, &batch)
+                                  : ZpFileToMidFile(file, nullptr, &batch);
+    if (result == kBadSource && fromText) {
+      // A garbled file would give a fault a line: the first ones tell enough.
+      constexpr std::size_t kShown = 20;
+      for (std::size_t i = 0; i < faults.size() && i < kShown; ++i) err << faults[i] << "\n";
+      if (faults.size() > kShown) err << file << ": " << faults.size() - kShown << " more faults\n";
+    } else if (result == kBadSource) {
+      err << Fill(kMsgZpBad, file) << "\n";
+    }
     if (result == kWriteFailed) err << Fill(kMsgWriteFailed, output) << "\n";
     if (result != kDone) status = 1;
   }
