@@ -84,7 +84,7 @@ void EditorApp::Start(const StartOptions& options) {
       [this](int key) { return AuditionKeyUp(key, midi_, keyboard_); },
   }, static_cast<PanelHost&>(*this));
   ownDialogs_ = std::make_unique<EditorPanelDialogs>(
-      ParamDialogContext{buffers_, registry_, [this] { SendProgramDump(); },
+      ParamDialogContext{model_.Buffers(), registry_, [this] { SendProgramDump(); },
                          [this] { document_.SetProgramModified(); }, [this] { OpenKeyboardDialog(); },
                          grayMode_},
       ui_.modal);
@@ -176,9 +176,7 @@ void EditorApp::OnCommand(int command) {
     case res::kCmdAllNotesOff: midi_.AllNotesOff(); break;
     case res::kCmdAbout: ShowAbout(); break;
     case res::kCmdMidiSetup: RunMidiSetup(); break;
-    default:
-      if (RunEditCommand(command, buffers_, *this)) RefreshEditMenu();
-      break;
+    default: model_.RunEditCommand(command); break;
   }
 }
 
@@ -211,22 +209,15 @@ void EditorApp::PanelDoubleClicked(int id) {
 void EditorApp::OpenPanelDialog(int panelId) {
   ProgUser* panel = window_->Panel(panelId);
   if (!panel) return;
-  buffers_.Commit();
+  model_.BeginDialog();
   highlightPanelId_ = panelId;
   panel->update();
   const auto place = std::find_if(res::kPanels.begin(), res::kPanels.end(),
                                   [panelId](const res::PanelPlace& p) { return p.id == panelId; });
   if (panelDialogs_) panelDialogs_->Run(place->dialogId, panelId, window_.get());
-  if (panelId == 101) {
-    // The mode may have changed: the oscillator-2 panels and the rows that
-    // depend on it.
-    for (int id : {112, 110, 111, 103, 106}) InvalidatePanel(id);
-  }
+  // The panel is drawn unmarked when it repaints after the dialog.
   highlightPanelId_ = 0;
-  panel->update();
-  buffers_.Commit();
-  RefreshEditMenu();
-  SendProgramDump();
+  model_.EndDialog(panelId);
 }
 
 void EditorApp::OpenKeyboardDialog() {
@@ -275,7 +266,7 @@ void EditorApp::ShowAbout() {
 }
 
 void EditorApp::RefreshEditMenu() {
-  if (editMenu_) editMenu_->menuAction()->setEnabled(buffers_.EditMenuEnabled());
+  if (editMenu_) editMenu_->menuAction()->setEnabled(model_.Present() && model_.Buffers().EditMenuEnabled());
 }
 
 void EditorApp::ShowWarning(const QString& text) {
@@ -317,6 +308,10 @@ void EditorApp::RedrawAllPanels() {
   window_->centralWidget()->update();
   for (const auto& place : res::kPanels) InvalidatePanel(place.id);
   RefreshEditMenu();
+}
+
+void EditorApp::RedrawPanels(std::span<const int> panelIds) {
+  for (int id : panelIds) InvalidatePanel(id);
 }
 
 void EditorApp::InvalidatePanel(int panelId) {

@@ -21,7 +21,7 @@
 #include "midi/midi_output.h"
 #include "panel/prog_user.h"
 #include "platform/profile_file.h"
-#include "program/edit_operations.h"
+#include "program/program_model.h"
 
 class QAction;
 class QMenu;
@@ -39,7 +39,7 @@ struct StartOptions {
   QStringList dataDirs;     // where installed desktop entries are
 };
 
-class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, private EditEffects, private PanelHost {
+class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, private ProgramListener, private PanelHost {
   Q_OBJECT
  public:
   EditorApp(MidiBackend& backend, UiServices ui);
@@ -58,7 +58,8 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   void Raise(bool minimized);
 
   MainWindow* Window() const { return window_.get(); }
-  ProgramBuffers& Buffers() { return buffers_; }
+  ProgramBuffers& Buffers() { return model_.Buffers(); }
+  ProgramModel& Model() { return model_; }
   Document& Doc() { return document_; }
   MidiOutput& Midi() { return midi_; }
   WindowRefRegistry& Registry() { return registry_; }
@@ -77,7 +78,7 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   // The parameter dialogs the panels open; tests may put others in.
   void SetPanelDialogs(PanelDialogs* dialogs) { panelDialogs_ = dialogs; }
   int HighlightPanelId() const override { return highlightPanelId_; }
-  void SendProgramDump() { midi_.SendProgramDump(buffers_.workingProgram); }
+  void SendProgramDump() { model_.Transmit(); }
   void ShowWarning(const QString& text);
 
  private:
@@ -100,18 +101,19 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   void ShowMidiWarning(std::string_view text) override;
   void SetAllNotesOffEnabled(bool enabled) override;
   // PanelHost
-  const ProgramData& CommittedProgram() const override { return buffers_.committedProgram; }
+  const ProgramData& CommittedProgram() const override { return model_.Shown(); }
   void SetHighlightPanelId(int id) override { highlightPanelId_ = id; }
   void PanelDoubleClicked(int id) override;
   void OscBasicPainted() override { RefreshEditMenu(); }
-  // EditEffects
-  void Transmit() override { SendProgramDump(); }
-  void InvalidatePanel(int panelId) override;
-  void SetProgramModified() override { document_.SetProgramModified(); }
+  // ProgramListener
+  void Transmit(const WorkingProgram& program) override { midi_.SendProgramDump(program); }
+  void RedrawPanels(std::span<const int> panelIds) override;
+  void SetModified() override { document_.SetProgramModified(); }
+  void InvalidatePanel(int panelId);
 
   UiServices ui_;
-  ProgramBuffers buffers_;
-  Document document_{buffers_, *this};
+  ProgramModel model_{*this};
+  Document document_{model_.Buffers(), *this};
   MidiOutput midi_;
   WindowRefRegistry registry_;
   KeyboardState keyboard_;

@@ -1,38 +1,34 @@
 #pragma once
-// The Edit menu's copy and swap operations between the two oscillators. Each
-// runs its whole fixed sequence: it changes the working block, and calls back
-// for the transmission, the panel redraws and the modified flag in the order
-// the module and the panels rely on, then commits.
+// The Edit menu's copy and swap operations between the two oscillators: what
+// each does to the program's bytes and which panels show the change. The
+// program model runs them in their fixed order of transmission, redraws,
+// modified flag and commit.
 
-#include "program/program_buffers.h"
+#include <span>
+#include <string_view>
+
+#include "program/program_data.h"
+#include "resources/menu_commands.h"
 
 namespace zp {
 
-// Menu command numbers.
-enum EditCommand : int {
-  kCmdSwapOscParameters = 14,
-  kCmdCopyVdfEg1To2 = 21,
-  kCmdCopyVdfEg2To1 = 22,
-  kCmdCopyVdaEg1To2 = 23,
-  kCmdCopyVdaEg2To1 = 24,
-  kCmdCopyOsc1To2 = 25,
-  kCmdCopyOsc2To1 = 26,
-};
+enum class EditOperation { None, CopyEg, CopyOscParameters, SwapOscParameters };
 
-// What an Edit operation needs from the rest of the editor.
-class EditEffects {
- public:
-  virtual ~EditEffects() = default;
-  virtual void Transmit() = 0;                 // SendProgramDump
-  virtual void InvalidatePanel(int panelId) = 0;
-  virtual void SetProgramModified() = 0;
-};
+// The operation a menu command runs; None for every other command.
+EditOperation EditOperationOf(int command);
 
-void CopyEg(int command, ProgramBuffers& buffers, EditEffects& effects);             // 21-24
-void CopyOscParameters(int command, ProgramBuffers& buffers, EditEffects& effects);  // 25, 26
-void SwapOscParameters(ProgramBuffers& buffers, EditEffects& effects);               // 14
+// Copy EG (21-24): the 8 VDF or 7 VDA envelope bytes, attack time onwards,
+// to the other oscillator.
+void CopyEg(int command, ProgramData& program);
+// Copy OSC Parameters (25, 26): the whole oscillator block, then its
+// multisound and octave.
+void CopyOscParameters(int command, ProgramData& program);
+// Swap OSC Parameters (14): the two oscillators trade places.
+void SwapOscParameters(ProgramData& program);
 
-// Runs the operation for a menu command; false when the command is not one of them.
-bool RunEditCommand(int command, ProgramBuffers& buffers, EditEffects& effects);
+// The panels the command redraws, in the order it asks for them.
+std::span<const int> EditCommandPanels(int command);
+// What the command is called where a step is named ("Copy OSC1 to OSC2").
+std::string_view EditCommandName(int command);
 
 }  // namespace zp

@@ -13,6 +13,11 @@ class ProgramBuffers {
   // Neither block exists until the first reset (start-up runs New first).
   bool Present() const { return present_; }
 
+  const WorkingProgram& Working() const { return workingProgram; }
+  const ProgramData& Committed() const { return committedProgram; }
+  // Puts `program` into bytes 0-115 of the working block.
+  void SetWorking(const ProgramData& program) { workingProgram.program = program; }
+
   // Copies bytes 0-115 of the working block over the committed copy.
   void Commit() { committedProgram = workingProgram.program; }
   // Copies the committed copy back over bytes 0-115 of the working block.

@@ -4,21 +4,9 @@
 #include <array>
 #include <string_view>
 
-namespace zp::res {
+#include "resources/menu_commands.h"
 
-// Command numbers of the main window.
-enum Command : int {
-  kCmdNew = 1,
-  kCmdOpen = 2,
-  kCmdSave = 4,
-  kCmdSaveAs = 5,
-  kCmdExit = 6,
-  kCmdSwap = 14,
-  kCmdMidiSetup = 15,
-  kCmdAllNotesOff = 16,
-  kCmdAbout = 17,
-  kCmdKeyboard = 255,
-};
+namespace zp::res {
 
 // One menu item; command 0 is a separator. `submenu` is empty for items
 // directly in their popup.

@@ -1,0 +1,178 @@
+#include "program/program_model.h"
+
+#include <array>
+
+#include "program/edit_operations.h"
+#include "program/panel_ids.h"
+#include "program/params.h"
+
+namespace zp {
+
+namespace {
+
+// What a dialog's step is called: its group, as the panel's title shows it.
+std::string_view PanelStepName(int panelId) {
+  switch (panelId) {
+    case kPanelOscBasic: return "OSC Basic";
+    case kPanelVdfModulation: return "VDF Modulation";
+    case kPanelPitchEg: return "Pitch EG";
+    case kPanelModulation: return "Modulation";
+    case kPanelAfterTouch: return "After Touch";
+    case kPanelColor: return "Color";
+    case kPanelVdf1: return "VDF 1";
+    case kPanelVda1: return "VDA 1";
+    case kPanelPitchMod1: return "Pitch Modulation 1";
+    case kPanelVdf2: return "VDF 2";
+    case kPanelVda2: return "VDA 2";
+    case kPanelPitchMod2: return "Pitch Modulation 2";
+    default: return "Parameters";
+  }
+}
+
+// OSC Basic can change the mode: the oscillator-2 panels and the rows that
+// depend on it are drawn again too.
+constexpr std::array<int, 5> kModePanels{kPanelPitchMod2, kPanelVdf2, kPanelVda2, kPanelPitchEg, kPanelColor};
+
+}  // namespace
+
+void ProgramModel::SetParam(std::size_t offset, int value) {
+  if (comparing_) return;
+  ProgramData p = buffers_.Working().program;
+  zp::SetParam(p, offset, value);
+  buffers_.SetWorking(p);
+}
+
+void ProgramModel::SetByte(std::size_t offset, std::uint8_t value) {
+  if (comparing_) return;
+  ProgramData p = buffers_.Working().program;
+  p[offset] = value;
+  buffers_.SetWorking(p);
+}
+
+void ProgramModel::SetBits(std::size_t offset, std::uint8_t mask, std::uint8_t bits) {
+  const std::uint8_t old = buffers_.Working().program[offset];
+  SetByte(offset, static_cast<std::uint8_t>((old & ~mask) | (bits & mask)));
+}
+
+void ProgramModel::Transmit() {
+  if (!Present()) return;
+  listener_.Transmit(comparing_ ? saved_ : buffers_.Working());
+}
+
+void ProgramModel::BeginDialog() {
+  buffers_.Commit();
+  dialogStart_ = buffers_.Committed();
+  inDialog_ = true;
+  // Undo and Redo are not offered while the dialog is open: its Cancel is the undo there.
+  listener_.RefreshEditMenu();
+}
+
+void ProgramModel::EndDialog(int panelId) {
+  if (panelId == kPanelOscBasic) listener_.RedrawPanels(kModePanels);
+  const int panel[] = {panelId};
+  listener_.RedrawPanels(panel);
+  buffers_.Commit();
+  if (inDialog_) Record(dialogStart_, PanelStepName(panelId));
+  inDialog_ = false;
+  listener_.RefreshEditMenu();
+  Transmit();
+}
+
+bool ProgramModel::RunEditCommand(int command) {
+  const EditOperation operation = EditOperationOf(command);
+  if (operation == EditOperation::None || comparing_ || inDialog_) return false;
+  const ProgramData before = buffers_.Committed();
+  ProgramData p = buffers_.Working().program;
+  switch (operation) {
+    case EditOperation::CopyEg:
+    case EditOperation::CopyOscParameters:
+      if (operation == EditOperation::CopyEg) CopyEg(command, p);
+      else CopyOscParameters(command, p);
+      buffers_.SetWorking(p);
+      Transmit();
+      listener_.RedrawPanels(EditCommandPanels(command));
+      listener_.SetModified();
+      break;
+    case EditOperation::SwapOscParameters:
+      SwapOscParameters(p);
+      buffers_.SetWorking(p);
+      listener_.RedrawPanels(EditCommandPanels(command));
+      Transmit();
+      // A swap changes the program like the copies do; without this flag a
+      // user who swaps and quits would lose the change without being asked.
+      listener_.SetModified();
+      break;
+    case EditOperation::None: break;
+  }
+  buffers_.Commit();
+  Record(before, EditCommandName(command));
+  listener_.RefreshEditMenu();
+  return true;
+}
+
+void ProgramModel::Record(const ProgramData& before, std::string_view name) {
+  if (before == buffers_.Committed()) return;  // nothing changed: no step
+  undo_.push_back({before, std::string(name)});
+  if (undo_.size() > kHistoryLimit) undo_.pop_front();
+  redo_.clear();
+}
+
+bool ProgramModel::Undo() { return CanUndo() && TakeStep(undo_, redo_); }
+
+bool ProgramModel::Redo() { return CanRedo() && TakeStep(redo_, undo_); }
+
+bool ProgramModel::TakeStep(std::deque<Step>& from, std::deque<Step>& to) {
+  Step step = std::move(from.back());
+  from.pop_back();
+  to.push_back({buffers_.Committed(), step.name});
+  buffers_.SetWorking(step.program);
+  buffers_.Commit();
+  listener_.RedrawAllPanels();
+  listener_.RefreshEditMenu();
+  listener_.SetModified();
+  Transmit();
+  return true;
+}
+
+bool ProgramModel::SetComparing(bool on) {
+  if (on == comparing_ || inDialog_ || !Present()) return false;
+  comparing_ = on;
+  listener_.RedrawAllPanels();
+  listener_.RefreshEditMenu();
+  Transmit();
+  return true;
+}
+
+void ProgramModel::StartDocument() {
+  saved_.program = buffers_.Working().program;
+  undo_.clear();
+  redo_.clear();
+  comparing_ = false;
+  inDialog_ = false;
+}
+
+bool ProgramModel::ResetToDefault() {
+  if (!buffers_.ResetToDefault()) return false;
+  StartDocument();
+  listener_.RedrawAllPanels();
+  return true;
+}
+
+void ProgramModel::Load(const ProgramData& program) {
+  buffers_.SetWorking(program);
+  buffers_.Commit();
+  StartDocument();
+  listener_.RedrawAllPanels();
+}
+
+void ProgramModel::MarkSaved() {
+  const bool shownChanges = comparing_ && saved_.program != buffers_.Working().program;
+  saved_.program = buffers_.Working().program;
+  if (shownChanges) {
+    // The saved program on show is the one just written now.
+    listener_.RedrawAllPanels();
+    Transmit();
+  }
+}
+
+}  // namespace zp
