@@ -23,6 +23,8 @@ class ReadableFile {
   ReadableFile& operator=(const ReadableFile&) = delete;
 
   bool IsOpen() const { return fd_ >= 0; }
+  // The name was there but is no regular file (a FIFO, a device, a directory).
+  bool NotARegularFile() const { return notRegular_; }
   int Descriptor() const { return fd_; }
   // The file's length when it was opened.
   std::uint64_t Size() const { return size_; }
@@ -33,6 +35,7 @@ class ReadableFile {
  private:
   int fd_ = -1;
   std::uint64_t size_ = 0;
+  bool notRegular_ = false;
 };
 
 // The file's bytes, or nothing when it cannot be opened or read (or is no regular file).

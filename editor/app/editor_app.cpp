@@ -46,6 +46,9 @@ EditorApp::EditorApp(MidiBackend& backend, UiServices ui)
   // this thread's event loop.
   midi_.SetNoticeWake(
       [this] { QMetaObject::invokeMethod(this, [this] { midi_.DeliverNotices(); }, Qt::QueuedConnection); });
+  handedRetry_.setSingleShot(true);
+  handedRetry_.setInterval(200);
+  connect(&handedRetry_, &QTimer::timeout, this, &EditorApp::OpenHandedFiles);
 }
 
 EditorApp::~EditorApp() = default;
@@ -82,6 +85,7 @@ void EditorApp::Start(const StartOptions& options) {
       [this] { midi_.AllNotesOff(); },
       [this](int key) { return AuditionKeyDown(key, midi_, keyboard_); },
       [this](int key) { return AuditionKeyUp(key, midi_, keyboard_); },
+      [this](const QString& path) { OpenHandedFile(path); },
   }, static_cast<PanelHost&>(*this));
   ownDialogs_ = std::make_unique<EditorPanelDialogs>(
       ParamDialogContext{model_.Buffers(), registry_, [this] { SendProgramDump(); },
@@ -199,6 +203,31 @@ void EditorApp::Raise(bool minimized) {
   if (window_->isMinimized() && !minimized) window_->showNormal();
   target->raise();
   target->activateWindow();
+}
+
+void EditorApp::OpenHandedFile(const QString& path) {
+  handedFiles_.push_back(path);
+  // Never from inside the socket's or the drop's own handling: the question
+  // may run a loop of its own.
+  QTimer::singleShot(0, this, &EditorApp::OpenHandedFiles);
+}
+
+void EditorApp::OpenHandedFiles() {
+  if (openingHanded_ || handedFiles_.empty() || !window_) return;
+  // A parameter dialog edits the program, and a question or another dialog
+  // is waiting for an answer: the file waits for them.
+  if (QApplication::activeModalWidget()) {
+    handedRetry_.start();
+    return;
+  }
+  openingHanded_ = true;
+  while (!handedFiles_.empty()) {
+    const QString path = handedFiles_.front();
+    handedFiles_.pop_front();
+    midi_.AllNotesOff();
+    document_.OpenFileCommand(S(path));
+  }
+  openingHanded_ = false;
 }
 
 void EditorApp::PanelDoubleClicked(int id) {

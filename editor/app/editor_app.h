@@ -14,6 +14,8 @@
 #include "files/document.h"
 #include <QPoint>
 #include <QPointer>
+#include <QTimer>
+#include <deque>
 #include <optional>
 
 #include "midi/audition.h"
@@ -56,6 +58,10 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   bool OnCloseRequested();
   // Brings the editor's active window to the front (a second start asked).
   void Raise(bool minimized);
+  // A file handed over by a second start or dropped on the main window:
+  // opened as File Open opens a chosen one, save-changes question first, as
+  // soon as no dialog or message box is running.
+  void OpenHandedFile(const QString& path);
 
   MainWindow* Window() const { return window_.get(); }
   ProgramBuffers& Buffers() { return model_.Buffers(); }
@@ -87,6 +93,7 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   void ShowAbout();
   EffectLevels CurrentEffectLevels() const { return keyboard_.levels; }
   void RunMidiSetup();
+  void OpenHandedFiles();
 
   // DocumentUi
   Answer AskSaveChanges(std::string_view text) override;
@@ -128,6 +135,9 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   PanelDialogs* panelDialogs_ = nullptr;
   std::unique_ptr<PanelDialogs> ownDialogs_;
   int storedChannel_ = 1;
+  std::deque<QString> handedFiles_;
+  QTimer handedRetry_;  // looks again once a running dialog may have closed
+  bool openingHanded_ = false;
 };
 
 }  // namespace zp

@@ -44,7 +44,15 @@ int main(int argc, char** argv) {
   const QString className(zp::res::kClassName);
   zp::platform::SingleInstance instance(className);
   if (!instance.Acquire()) {
-    zp::platform::SingleInstance::ActivateRunning(className, minimized);
+    // The running editor opens the file, as a file manager's double-click
+    // expects; it works in another folder, so a relative name is made
+    // whole against this start's.
+    if (!file.isEmpty() && !file.startsWith(QLatin1Char('/'))) {
+      QString folder = QDir::currentPath();
+      if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+      file = folder + file;
+    }
+    zp::platform::SingleInstance::ActivateRunning(className, minimized, 3000, file);
     return 0;
   }
 
@@ -66,6 +74,8 @@ int main(int argc, char** argv) {
   zp::QtFileDialogs fileDialogs;
   zp::EditorApp editor(midi, {boxes, modal, fileDialogs});
   QObject::connect(&instance, &zp::platform::SingleInstance::activationRequested, &editor, &zp::EditorApp::Raise);
+  QObject::connect(&instance, &zp::platform::SingleInstance::openRequested, &editor,
+                   [&editor](const QString& path) { editor.OpenHandedFile(path); });
   editor.Start(options);
   app.exec();
   editor.Shutdown();

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <algorithm>
 
@@ -44,6 +45,9 @@ MainWindow::MainWindow(Handlers handlers, PanelHost& panels) : handlers_(std::mo
   releaseWait_.setSingleShot(true);
   releaseWait_.setInterval(platform::HeldKeys::kReleaseWaitMs);
   connect(&releaseWait_, &QTimer::timeout, this, [this] { Play(heldKeys_.EndWait()); });
+
+  // A program file dragged from the file manager opens as File Open opens it.
+  setAcceptDrops(true);
 
   for (const auto& place : res::kPanels) {
     auto* panel = new ProgUser(place.id, panels, client);
@@ -114,6 +118,27 @@ bool MainWindow::focusNextPrevChild(bool next) {
   else to = at == active.begin() ? active.back() : *std::prev(at);
   to->ShowFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
   return true;
+}
+
+namespace {
+// The first local file of what is dragged, or an empty string.
+QString DraggedFile(const QMimeData* data) {
+  if (!data) return {};
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) return url.toLocalFile();
+  return {};
+}
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (handlers_.fileDropped && !DraggedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString file = DraggedFile(event->mimeData());
+  if (file.isEmpty() || !handlers_.fileDropped) return;
+  event->acceptProposedAction();
+  handlers_.fileDropped(file);
 }
 
 bool MainWindow::Play(const platform::HeldKeys::Steps& steps) {

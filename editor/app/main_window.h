@@ -25,6 +25,7 @@ class MainWindow : public QMainWindow {
     std::function<void()> deactivated;
     std::function<bool(int virtualKey)> keyDown;  // true when the audition took the key
     std::function<bool(int virtualKey)> keyUp;
+    std::function<void(const QString& path)> fileDropped;  // a file let go over the window
   };
 
   MainWindow(Handlers handlers, PanelHost& panels);
@@ -39,6 +40,8 @@ class MainWindow : public QMainWindow {
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   // Tab and Shift+Tab: the next or previous active panel, in the template's order.
   bool focusNextPrevChild(bool next) override;
 

@@ -1,7 +1,9 @@
 #include "files/document.h"
 
 #include "files/program_file.h"
+#include "files/program_import.h"
 #include "platform/atomic_file.h"
+#include "program/program_dump.h"
 
 namespace zp {
 
@@ -47,6 +49,7 @@ std::string FileTitleOf(const std::string& path) {
 
 void Document::Initialise() {
   currentPath_.clear();
+  saveNeedsName_ = false;
   fileTitle_ = kUntitled;
   programModified_ = false;
   forceNew_ = true;
@@ -79,6 +82,7 @@ void Document::NewProgram() {
   }
   forceNew_ = false;
   currentPath_.clear();
+  saveNeedsName_ = false;
   programModified_ = false;
   fileTitle_ = kUntitled;
   RefreshTitle();
@@ -94,27 +98,33 @@ void Document::OpenCommand() {
 }
 
 void Document::OpenProgramFile(const std::string& path) {
-  std::optional<ReadOutcome> outcome;
+  ProgramImport found;
   {
     BusyCursor busy(ui_);
-    // Only a regular file opens: a directory reads nothing, and a FIFO or a
-    // device would keep the read waiting.
-    platform::ReadableFile file(path);
-    if (file.IsOpen()) outcome = ReadProgramFile(file, buffers_.workingProgram);
+    // Only a regular file is read: a directory reads nothing, and a FIFO or
+    // a device would keep the read waiting or never end it.
+    found = ImportProgramFile(path);
   }
-  if (!outcome) {
+  // A .zp name that is no regular file cannot be opened, as ever; any other
+  // such name is a file that holds no program.
+  const bool zpName = IsZpFileName(path);
+  if (found.refusal == ImportRefusal::CannotOpen || (zpName && found.refusal == ImportRefusal::NotAFile)) {
     currentPath_.clear();
     ui_.ShowFileWarning(Format(kReadErrorText, path));
     return;
   }
-  if (*outcome == ReadOutcome::InvalidFormat) ui_.ShowFileWarning(kDataErrorText);
-  if (*outcome == ReadOutcome::Ok) {
+  if (found.refusal == ImportRefusal::None) {
+    buffers_.workingProgram.program = found.programs.front().program;
     currentPath_ = path;
     fileTitle_ = FileTitleOf(path);
     programModified_ = false;
+    // Writing the program over a file that holds more would lose the rest.
+    saveNeedsName_ = !zpName && !found.soleContent;
     buffers_.Commit();
     ui_.RedrawAllPanels();
   } else {
+    // An empty .zp is refused without a word, as it always was.
+    if (!(zpName && found.refusal == ImportRefusal::NoData)) ui_.ShowFileWarning(kRefusedFileText);
     currentPath_.clear();
     fileTitle_ = kUntitled;
   }
@@ -122,18 +132,28 @@ void Document::OpenProgramFile(const std::string& path) {
   ui_.TransmitProgram();
 }
 
+void Document::OpenFileCommand(const std::string& path) {
+  if (!ConfirmDiscard("closing")) return;
+  OpenProgramFile(path);
+}
+
 bool Document::WriteCurrentFile() {
   bool ok;
   {
     BusyCursor busy(ui_);
+    // The format the name asks for: a .syx holds the stored dump alone, as
+    // the converter makes it; anything else is the editor's program file.
     const ProgramFileImage image = BuildProgramFileImage(buffers_.workingProgram);
+    const StoredDump dump = BuildStoredDump(buffers_.workingProgram);
+    const std::string_view bytes =
+        IsSyxFileName(currentPath_) ? std::string_view(reinterpret_cast<const char*>(dump.data()), dump.size())
+                                    : std::string_view(reinterpret_cast<const char*>(image.data()), image.size());
     // A file the user may not write is refused, not replaced behind its back.
-    ok = platform::WriteFileAtomically(currentPath_,
-                                       std::string_view(reinterpret_cast<const char*>(image.data()), image.size()),
-                                       platform::ReadOnlyTarget::Keep);
+    ok = platform::WriteFileAtomically(currentPath_, bytes, platform::ReadOnlyTarget::Keep);
   }
   if (ok) {
     programModified_ = false;
+    saveNeedsName_ = false;
   } else {
     ui_.ShowFileWarning(Format(kWriteErrorText, currentPath_));
   }
@@ -141,7 +161,7 @@ bool Document::WriteCurrentFile() {
 }
 
 bool Document::SaveProgram() {
-  if (!HasFile()) return SaveProgramAs();
+  if (!HasFile() || saveNeedsName_) return SaveProgramAs();
   // A failed save must stop a New, an Open or a quit that asked for it,
   // or the program would be thrown away unsaved.
   return WriteCurrentFile();
@@ -152,12 +172,14 @@ bool Document::SaveProgramAs() {
   if (!path) return false;
   const std::string oldPath = currentPath_;
   const std::string oldTitle = fileTitle_;
+  const bool oldNeedsName = saveNeedsName_;
   currentPath_ = *path;
   fileTitle_ = FileTitleOf(*path);
   if (!WriteCurrentFile()) {
     // The program still belongs to the file it had.
     currentPath_ = oldPath;
     fileTitle_ = oldTitle;
+    saveNeedsName_ = oldNeedsName;
     return false;
   }
   RefreshTitle();

@@ -38,7 +38,14 @@ class Document {
   void Initialise();
   void NewProgram();
   void OpenCommand();
+  // Reads a program from the file: a .zp, or a .syx or MIDI file holding a
+  // program dump (the first one when there are several).
   void OpenProgramFile(const std::string& path);
+  // File Open of a path chosen elsewhere (dropped on the window, handed over
+  // by a second start): the save-changes question, then the open.
+  void OpenFileCommand(const std::string& path);
+  // Writes the file in the format its name gives: a .syx file holds the
+  // stored dump, any other the program file image.
   bool SaveProgram();
   bool SaveProgramAs();
   // True when the caller may go on; asks only when the program changed.
@@ -63,6 +70,9 @@ class Document {
   std::string fileTitle_{kUntitled};
   bool programModified_ = false;
   bool forceNew_ = true;
+  // The file opened holds more than its program (other messages, several
+  // dumps), so Save asks for a name rather than write over the rest.
+  bool saveNeedsName_ = false;
 };
 
 // The part of a path after its last "/".

@@ -7,18 +7,35 @@
 
 namespace zp {
 
-QStringList ProgramFileFilters() { return {QString(res::kZpFilterText), QString(res::kAllFilterText)}; }
+QStringList OpenFileFilters() {
+  return {QString(res::kProgramsFilterText), QString(res::kZpFilterText), QString(res::kAllFilterText)};
+}
+
+QStringList SaveFileFilters() {
+  return {QString(res::kZpFilterText), QString(res::kSyxFilterText), QString(res::kAllFilterText)};
+}
 
 namespace {
+
+// A name typed without an extension takes the one of the chosen type.
+QString SuffixOf(const QString& filter) {
+  return filter == QLatin1String(res::kSyxFilterText) ? QStringLiteral("syx") : QStringLiteral("zp");
+}
 
 std::optional<QString> Run(QWidget* owner, const QString& initialName, bool grayMode, bool save) {
   QFileDialog dialog(owner);
   // Qt's own dialog: it matches the filter patterns without regard to case,
   // so "*.ZP" finds bass.zp; the desktop's native one would not.
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setNameFilters(ProgramFileFilters());
-  dialog.selectNameFilter(ProgramFileFilters().front());
-  dialog.setDefaultSuffix(QStringLiteral("zp"));
+  const QStringList filters = save ? SaveFileFilters() : OpenFileFilters();
+  dialog.setNameFilters(filters);
+  // Save As starts on the type of the document's own file.
+  const bool syx = save && initialName.endsWith(QLatin1String(".syx"), Qt::CaseInsensitive);
+  const QString first = syx ? QString(res::kSyxFilterText) : filters.front();
+  dialog.selectNameFilter(first);
+  dialog.setDefaultSuffix(SuffixOf(first));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog](const QString& filter) { dialog.setDefaultSuffix(SuffixOf(filter)); });
   if (save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

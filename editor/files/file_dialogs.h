@@ -7,8 +7,10 @@
 
 namespace zp {
 
-// "ZP Files (*.ZP)" then "All Files (*.*)".
-QStringList ProgramFileFilters();
+// Open: "ZP-40 programs (*.zp *.syx *.mid)", "ZP Files (*.ZP)", "All Files (*.*)".
+QStringList OpenFileFilters();
+// Save As: "ZP Files (*.ZP)", "SysEx Files (*.syx)", "All Files (*.*)".
+QStringList SaveFileFilters();
 
 class QtFileDialogs : public FileDialogs {
  public:

@@ -27,7 +27,19 @@ ProgramDump BuildProgramDump(const WorkingProgram& workingProgram) {
   return dump;
 }
 
-void UnpackProgram(std::span<const std::uint8_t, kStorePackedSize> packed, ProgramData& destination) {
+StoredDump BuildStoredDump(const WorkingProgram& workingProgram) {
+  StoredDump dump{};
+  std::copy(kDumpHead.begin(), kDumpHead.end(), dump.begin());
+  PackProgram(workingProgram, kStoreCount, std::span(dump).subspan(kDumpHead.size(), kStorePackedSize));
+  dump.back() = kEndOfExclusive;
+  return dump;
+}
+
+namespace {
+
+// Every eighth packed byte leads its group; bit r-1 of it becomes bit 7 of
+// the group's r-th data byte.
+void Unpack(std::span<const std::uint8_t> packed, ProgramData& destination) {
   std::uint8_t lead = 0;
   std::size_t i = 0;
   for (std::size_t p = 0; p < packed.size(); ++p) {
@@ -38,6 +50,16 @@ void UnpackProgram(std::span<const std::uint8_t, kStorePackedSize> packed, Progr
     }
     destination[i++] = packed[p] | static_cast<std::uint8_t>((lead << (8 - r)) & 0x80);
   }
+}
+
+}  // namespace
+
+void UnpackProgram(std::span<const std::uint8_t, kStorePackedSize> packed, ProgramData& destination) {
+  Unpack(packed, destination);
+}
+
+void UnpackTransmittedProgram(std::span<const std::uint8_t, kTransmitPackedSize> packed, ProgramData& destination) {
+  Unpack(packed, destination);
 }
 
 }  // namespace zp

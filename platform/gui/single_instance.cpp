@@ -18,8 +18,11 @@ QString RuntimeDirectory() {
   return QDir::tempPath();
 }
 
-constexpr char kRaise[] = "raise\n";
-constexpr char kRaiseMinimized[] = "raise-minimized\n";
+// One line: the request, then for a file a blank and the path's UTF-8 bytes
+// in hexadecimal, so blanks, line ends and any other byte of it arrive whole.
+constexpr char kRaise[] = "raise";
+constexpr char kRaiseMinimized[] = "raise-minimized";
+constexpr qint64 kLongestLine = 64 * 1024;
 
 }  // namespace
 
@@ -63,9 +66,16 @@ bool SingleInstance::Acquire() {
 void SingleInstance::OnConnection() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-      if (!socket->canReadLine()) return;
-      const QByteArray line = socket->readLine();
-      emit activationRequested(line == kRaiseMinimized);
+      if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > kLongestLine) socket->abort();  // no request is that long
+        return;
+      }
+      const QByteArray line = socket->readLine().trimmed();
+      const qsizetype blank = line.indexOf(' ');
+      const QByteArray request = blank < 0 ? line : line.left(blank);
+      const QByteArray file = blank < 0 ? QByteArray() : QByteArray::fromHex(line.mid(blank + 1));
+      emit activationRequested(request == kRaiseMinimized);
+      if (!file.isEmpty()) emit openRequested(QString::fromUtf8(file));
       socket->write("ok\n");
       socket->flush();
       socket->disconnectFromServer();
@@ -74,7 +84,10 @@ void SingleInstance::OnConnection() {
   }
 }
 
-bool SingleInstance::ActivateRunning(const QString& name, bool minimized, int waitMs) {
+bool SingleInstance::ActivateRunning(const QString& name, bool minimized, int waitMs, const QString& file) {
+  QByteArray line = minimized ? kRaiseMinimized : kRaise;
+  if (!file.isEmpty()) line += ' ' + file.toUtf8().toHex();
+  line += '\n';
   QElapsedTimer timer;
   timer.start();
   // A copy that is still starting holds the lock but may not listen yet.
@@ -82,7 +95,7 @@ bool SingleInstance::ActivateRunning(const QString& name, bool minimized, int wa
     QLocalSocket socket;
     socket.connectToServer(SocketPath(name));
     if (socket.waitForConnected(200)) {
-      socket.write(minimized ? kRaiseMinimized : kRaise);
+      socket.write(line);
       socket.flush();
       socket.waitForReadyRead(1000);
       return true;

@@ -1,7 +1,8 @@
 #pragma once
 // One running copy per user. The first start takes a lock file and listens
 // on a local socket named after the program; a later start connects, asks
-// the first to come to the front, and ends.
+// the first to come to the front (and to open the file it was given, as a
+// file manager's double-click expects), and ends.
 
 #include <QLockFile>
 #include <QObject>
@@ -25,13 +26,17 @@ class SingleInstance : public QObject {
   // Becomes the running copy; false when another copy runs (or is starting).
   bool Acquire();
   // Asks a running copy to come to the front (restoring it unless
-  // `minimized`); false when none answered within `waitMs`.
-  static bool ActivateRunning(const QString& name, bool minimized, int waitMs = 3000);
+  // `minimized`) and, when `file` is not empty, to open that file; false
+  // when none answered within `waitMs`. The path goes as it is given, so
+  // the caller makes it absolute first.
+  static bool ActivateRunning(const QString& name, bool minimized, int waitMs = 3000, const QString& file = {});
   // Whether a copy answers on the socket now.
   static bool IsRunning(const QString& name);
 
  signals:
   void activationRequested(bool minimized);
+  // After activationRequested, when the later start named a file.
+  void openRequested(const QString& path);
 
  private:
   void OnConnection();

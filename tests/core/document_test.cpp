@@ -13,11 +13,16 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <optional>
 #include <thread>
 
+#include "converter/core/conversions.h"
+#include "dump_files.h"
 #include "file_faults.h"
 #include "files/document.h"
 #include "files/program_file.h"
+#include "files/program_import.h"
 #include "temp_dir.h"
 
 namespace {
@@ -157,7 +162,9 @@ TEST_F(DocumentTest, InvalidFileKeepsTheProgramButBecomesUntitled) {
   WriteText(bad, std::string(168, 'x'));
   ui.log.clear();
   doc.OpenProgramFile(bad);
-  EXPECT_EQ(ui.log, (std::vector<std::string>{"warn Data Error : Invalid data format", "transmit"}));
+  EXPECT_EQ(ui.log, (std::vector<std::string>{"warn Data Error : Invalid data format\r\n"
+                                              "a ZP-40 program: .zp, or .syx/.mid holding a ZP-40 program dump",
+                                              "transmit"}));
   EXPECT_EQ(buffers.workingProgram.program[36], 11);
   EXPECT_EQ(ui.title, "ZP-40 Voxandel [Untitled]");
   EXPECT_FALSE(doc.HasFile());
@@ -337,6 +344,191 @@ TEST_F(DocumentTest, SaveThroughALinkWritesTheFileItNames) {
   ASSERT_EQ(zp::ReadProgramFile(in, back), zp::ReadOutcome::Ok);
   EXPECT_EQ(back.program[36], 90);
   EXPECT_EQ(FolderNames(dir.Path()), "lead.zp real real/lead.zp");
+}
+
+// Every form a program comes in from other programs opens, and gives the
+// program it holds.
+TEST_F(DocumentTest, OpensProgramsFromSyxAndMidiFiles) {
+  using namespace dumpfiles;
+  const auto a = RandomProgram(21), b = RandomProgram(22);
+  const struct {
+    const char* name;
+    std::string bytes;
+    zp::ProgramData gives;
+  } cases[] = {
+      {"stored.syx", StoredSyx(a), a.program},
+      {"transmitted.syx", TransmittedSyx(a), AsTransmitted(a.program)},
+      {"copy.mid", ZpImage(a), a.program},
+      {"song.mid", SongWith(SysExEvent(StoredSyx(a))), a.program},
+      {"FOREIGN FIRST.SYX", kForeignSysEx + StoredSyx(a), a.program},
+      {"several.syx", StoredSyx(a) + TransmittedSyx(b) + StoredSyx(b), a.program},
+      {"around.syx", Of({0x90, 0x3C, 0x64}) + kForeignSysEx + TransmittedSyx(a) + Of({0x80, 0x3C, 0x00}),
+       AsTransmitted(a.program)},
+      {"song without extension", SongWith(SysExEvent(TransmittedSyx(a)) + SysExEvent(StoredSyx(b))),
+       AsTransmitted(a.program)},
+  };
+  for (const auto& c : cases) {
+    doc.NewProgram();
+    doc.SetProgramModified();
+    ui.log.clear();
+    ui.answers = {Answer::No};
+    const std::string path = dir.File(c.name);
+    WriteText(path, c.bytes);
+    doc.OpenFileCommand(path);
+    EXPECT_EQ(ui.log.size(), 2u) << c.name;  // the question, then the program sent
+    EXPECT_EQ(ui.log.back(), "transmit") << c.name;
+    EXPECT_EQ(buffers.workingProgram.program, c.gives) << c.name;
+    EXPECT_EQ(buffers.committedProgram, c.gives) << c.name;
+    EXPECT_EQ(doc.CurrentPath(), path) << c.name;
+    EXPECT_EQ(ui.title, "ZP-40 Voxandel [" + std::string(c.name) + "]") << c.name;
+    EXPECT_FALSE(doc.ProgramModified()) << c.name;
+  }
+}
+
+// What holds no program is refused with the box, and the document is as
+// after any refused file: its program and changed state kept, no file, the
+// program sent again. A FIFO, a device and a huge file are refused without
+// a wait and without reading them whole.
+TEST_F(DocumentTest, RefusesFilesThatHoldNoProgram) {
+  using namespace dumpfiles;
+  const auto a = RandomProgram(23);
+  const std::string dump = StoredSyx(a);
+  std::filesystem::create_directory(dir.File("folder.mid"));
+  ASSERT_EQ(::mkfifo(dir.File("pipe.syx").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.File("zero.syx"));
+  {
+    std::ofstream(dir.File("huge.syx")).close();
+    std::filesystem::resize_file(dir.File("huge.syx"), std::uintmax_t{1} << 30);
+  }
+  const struct {
+    const char* name;
+    std::optional<std::string> bytes;  // none: made above
+  } cases[] = {
+      {"empty.syx", ""},
+      {"truncated.syx", dump.substr(0, 100)},
+      {"no end.syx", dump.substr(0, dump.size() - 1)},
+      {"no end before the next.syx", dump.substr(0, dump.size() - 1) + kForeignSysEx},
+      {"foreign.syx", kForeignSysEx + kForeignSysEx},
+      {"foreign.mid", SongWith(SysExEvent(kForeignSysEx))},
+      {"text.syx", "not a program\n"},
+      {"folder.mid", std::nullopt},
+      {"pipe.syx", std::nullopt},
+      {"zero.syx", std::nullopt},
+      {"huge.syx", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    doc.OpenProgramFile(WriteProgram("good.zp", 11));
+    buffers.workingProgram.program[36] = 12;
+    doc.SetProgramModified();
+    ui.log.clear();
+    const std::string path = dir.File(c.name);
+    if (c.bytes) WriteText(path, *c.bytes);
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    doc.OpenProgramFile(path);
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << c.name << ": more memory than a bounded read";
+    EXPECT_EQ(ui.log, (std::vector<std::string>{"warn " + std::string(zp::kRefusedFileText), "transmit"})) << c.name;
+    EXPECT_EQ(buffers.workingProgram.program[36], 12) << c.name;
+    EXPECT_TRUE(doc.ProgramModified()) << c.name;
+    EXPECT_FALSE(doc.HasFile()) << c.name;
+    EXPECT_EQ(ui.title, "ZP-40 Voxandel [Untitled]") << c.name;
+  }
+}
+
+std::string RunShell(const std::string& command) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string out;
+  char buf[512];
+  while (pipe && std::fgets(buf, sizeof buf, pipe)) out += buf;
+  if (pipe) ::pclose(pipe);
+  return out;
+}
+
+// A program saved as .syx is the converter's .syx of the same program, and
+// another MIDI library reads it as one System Exclusive message.
+TEST_F(DocumentTest, SavedSyxIsWhatTheConverterMakes) {
+  for (unsigned seed : {31u, 32u, 33u}) {
+    buffers.workingProgram = dumpfiles::RandomProgram(seed);
+    doc.SetProgramModified();
+    const std::string syx = dir.File("saved " + std::to_string(seed) + ".syx");
+    ui.savePaths = {syx};
+    ASSERT_TRUE(doc.SaveProgramAs());
+    EXPECT_FALSE(doc.ProgramModified());
+
+    const std::string zp = dir.File("source.zp");
+    WriteText(zp, dumpfiles::ZpImage(buffers.workingProgram));
+    ASSERT_EQ(zp::conv::ZpFileToSyxFile(zp, nullptr), zp::conv::kDone);
+    EXPECT_EQ(ReadText(syx), ReadText(dir.File("source.syx"))) << seed;
+    EXPECT_EQ(ReadText(syx).size(), 139u);
+
+    const std::string mido =
+        RunShell(std::string("'") + ZP_MIDO_PYTHON + "' '" + ZP_MIDO_SYX_CHECK + "' '" + syx + "'");
+    ASSERT_EQ(mido.substr(0, 6), "sysex ") << mido;
+    EXPECT_EQ(mido.size(), 6u + 2 * 137 + 1) << mido;  // one message of 137 data bytes
+    EXPECT_EQ(mido.find('\n'), mido.size() - 1) << mido;
+  }
+}
+
+// Save writes the format of the document's own file name: the stored dump
+// into a .syx, the program file into anything else.
+TEST_F(DocumentTest, SaveKeepsTheFormatOfTheFileName) {
+  using namespace dumpfiles;
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::size_t savedSize;
+  } cases[] = {
+      {"stored.syx", StoredSyx(RandomProgram(41)), 139},
+      {"transmitted.SYX", TransmittedSyx(RandomProgram(42)), 139},
+      {"copy.mid", ZpImage(RandomProgram(43)), 168},
+      {"own.zp", ZpImage(RandomProgram(44)), 168},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.File(c.name);
+    WriteText(path, c.bytes);
+    doc.OpenProgramFile(path);
+    ASSERT_TRUE(doc.HasFile()) << c.name;
+    buffers.workingProgram.program[36] ^= 0x55;
+    doc.SetProgramModified();
+    ui.log.clear();
+    EXPECT_TRUE(doc.SaveProgram()) << c.name;
+    EXPECT_TRUE(ui.log.empty()) << c.name << ": " << (ui.log.empty() ? "" : ui.log.front());
+    EXPECT_FALSE(doc.ProgramModified()) << c.name;
+    const std::string saved = ReadText(path);
+    EXPECT_EQ(saved.size(), c.savedSize) << c.name;
+    EXPECT_EQ(saved, c.savedSize == 139 ? StoredSyx(buffers.workingProgram) : ZpImage(buffers.workingProgram))
+        << c.name;
+  }
+}
+
+// A file that holds more than the program opened from it (other dumps, a
+// song) is not written over by Save: it asks for a name, and the file stays
+// as it was unless the user names it again.
+TEST_F(DocumentTest, SaveOfAFileHoldingMoreAsksForAName) {
+  using namespace dumpfiles;
+  const std::string several = StoredSyx(RandomProgram(51)) + StoredSyx(RandomProgram(52));
+  const std::string path = dir.File("bank.syx");
+  WriteText(path, several);
+  doc.OpenProgramFile(path);
+  buffers.workingProgram.program[36] ^= 0x55;
+  doc.SetProgramModified();
+  ui.log.clear();
+  ui.savePaths = {std::nullopt};
+  EXPECT_FALSE(doc.SaveProgram());
+  EXPECT_EQ(ui.log, std::vector<std::string>{"save dialog bank.syx"});
+  EXPECT_EQ(ReadText(path), several);
+  EXPECT_TRUE(doc.ProgramModified());
+  EXPECT_EQ(doc.CurrentPath(), path);
+
+  ui.savePaths = {dir.File("mine.syx")};
+  EXPECT_TRUE(doc.SaveProgram());
+  EXPECT_EQ(ReadText(dir.File("mine.syx")), StoredSyx(buffers.workingProgram));
+  EXPECT_EQ(ReadText(path), several);
+  // Now the document's file is the program alone.
+  ui.log.clear();
+  EXPECT_TRUE(doc.SaveProgram());
+  EXPECT_TRUE(ui.log.empty());
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
-// The program file dialogs find .zp files whatever the case of their names.
+// The program file dialogs: Open finds every file a program can come from
+// whatever the case of its name, Save As writes the type the user picks.
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QSignalSpy>
@@ -16,7 +19,7 @@ namespace {
 
 TEST(FileDialogs, FilterMatchesUpperAndLowerCaseNames) {
   QTemporaryDir dir;
-  for (const char* name : {"bass.zp", "LEAD.ZP", "Pad.Zp", "notes.txt"}) {
+  for (const char* name : {"bass.zp", "LEAD.ZP", "Pad.Zp", "bank.syx", "OLD.SYX", "song.mid", "Song.MID", "notes.txt"}) {
     QFile f(dir.filePath(QString::fromLatin1(name)));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
@@ -24,11 +27,13 @@ TEST(FileDialogs, FilterMatchesUpperAndLowerCaseNames) {
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->nameFilters(), (QStringList{"ZP Files (*.ZP)", "All Files (*.*)"}));
+    EXPECT_EQ(dialog->nameFilters(),
+              (QStringList{"ZP-40 programs (*.zp *.syx *.mid)", "ZP Files (*.ZP)", "All Files (*.*)"}));
+    EXPECT_EQ(dialog->selectedNameFilter(), "ZP-40 programs (*.zp *.syx *.mid)");
     dialog->setDirectory(dir.path());
     auto* model = dialog->findChild<QFileSystemModel*>();
     ASSERT_NE(model, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(model->index(dir.path())) >= 3; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(model->index(dir.path())) >= 7; }, 3000));
     const QModelIndex root = model->index(dir.path());
     for (int r = 0; r < model->rowCount(root); ++r) {
       const QModelIndex i = model->index(r, 0, root);
@@ -40,7 +45,41 @@ TEST(FileDialogs, FilterMatchesUpperAndLowerCaseNames) {
   zp::QtFileDialogs dialogs;
   EXPECT_FALSE(dialogs.ChooseOpen(nullptr, QString(), false).has_value());
   shown.sort();
-  EXPECT_EQ(shown, (QStringList{"LEAD.ZP", "Pad.Zp", "bass.zp"}));
+  EXPECT_EQ(shown, (QStringList{"LEAD.ZP", "OLD.SYX", "Pad.Zp", "Song.MID", "bank.syx", "bass.zp", "song.mid"}));
+}
+
+// Save As offers the .syx type beside the .zp one; a name typed without an
+// extension takes the chosen type's, and the document's own type comes first.
+TEST(FileDialogs, SaveAsOffersSysExFilesAndTheirExtension) {
+  QTemporaryDir dir;
+  const struct {
+    QString initial;
+    bool pickSyx;  // the user moves the type box down to "SysEx Files (*.syx)"
+    QString startsOn, typed, saved;
+  } cases[] = {
+      {QString(), false, "ZP Files (*.ZP)", "lead", "lead.zp"},
+      {QString(), true, "ZP Files (*.ZP)", "lead", "lead.syx"},
+      {"bank.SYX", false, "SysEx Files (*.syx)", "pad", "pad.syx"},
+  };
+  for (const auto& c : cases) {
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->nameFilters(), (QStringList{"ZP Files (*.ZP)", "SysEx Files (*.syx)", "All Files (*.*)"}));
+      EXPECT_EQ(dialog->selectedNameFilter(), c.startsOn);
+      dialog->setDirectory(dir.path());
+      auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_TRUE(types && name);
+      if (c.pickSyx) QTest::keyClick(types, Qt::Key_Down);
+      name->setText(c.typed);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    zp::QtFileDialogs dialogs;
+    const auto chosen = dialogs.ChooseSave(nullptr, c.initial, false);
+    ASSERT_TRUE(chosen.has_value()) << c.typed.toStdString();
+    EXPECT_EQ(*chosen, dir.filePath(c.saved));
+  }
 }
 
 }  // namespace

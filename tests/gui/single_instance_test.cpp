@@ -43,6 +43,24 @@ TEST_F(SingleInstanceTest, SecondCopyAsksTheFirstToComeForward) {
   EXPECT_EQ(raised.at(0).at(0).toBool(), true);  // asked to stay minimised
 }
 
+// The path a second start names reaches the first whole: blanks, a line
+// end, letters beyond ASCII.
+TEST_F(SingleInstanceTest, SecondCopyHandsOverItsFileWhole) {
+  SingleInstance first(QStringLiteral("VXZPTEST"));
+  ASSERT_TRUE(first.Acquire());
+  QStringList order;
+  QObject::connect(&first, &SingleInstance::activationRequested, [&](bool) { order << QStringLiteral("raise"); });
+  QObject::connect(&first, &SingleInstance::openRequested, [&](const QString& path) { order << path; });
+  const QString path = QStringLiteral("/tmp/My Programs/Bass  d\u00e9j\u00e0 vu\n2.syx");
+
+  bool answered = false;
+  std::thread client([&] { answered = SingleInstance::ActivateRunning(QStringLiteral("VXZPTEST"), false, 3000, path); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return order.size() == 2; }, 5000));
+  client.join();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(order, (QStringList{QStringLiteral("raise"), path}));
+}
+
 TEST_F(SingleInstanceTest, StaleSocketFileDoesNotBlockANewFirstCopy) {
   {
     QFile stale(SingleInstance::SocketPath(QStringLiteral("VXZPTEST")));
