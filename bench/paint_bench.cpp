@@ -109,7 +109,7 @@ struct DialogBench {
   DialogBench() : out(midi, ui, clock) {
     out.SetPortSetting(1);
     out.OpenMidiOutput();
-    buffers.ResetToDefault();
+    model.ResetToDefault();
     dialog = zp::MakeParameterDialog(604, 107, context, nullptr);
     dialog->show();
     QApplication::processEvents();
@@ -121,10 +121,19 @@ struct DialogBench {
   CountingMidi midi;
   NoWireWait clock;
   zp::MidiOutput out;
-  zp::ProgramBuffers buffers;
+  // Each step goes to the port as the editor sends it.
+  struct SendingListener : zp::ProgramListener {
+    explicit SendingListener(zp::MidiOutput& o) : out(o) {}
+    void Transmit(const zp::WorkingProgram& program) override { out.SendProgramDump(program); }
+    void RedrawPanels(std::span<const int>) override {}
+    void RedrawAllPanels() override {}
+    void SetModified() override {}
+    void RefreshEditMenu() override {}
+    zp::MidiOutput& out;
+  } listener{out};
+  zp::ProgramModel model{listener};
   zp::WindowRefRegistry registry;
-  zp::ParamDialogContext context{buffers, registry, [this] { out.SendProgramDump(buffers.workingProgram); }, [] {},
-                                 {}, false};
+  zp::ParamDialogContext context{model, registry, {}, false};
   std::unique_ptr<zp::ParamDialog> dialog;
 };
 

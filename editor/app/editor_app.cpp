@@ -88,9 +88,7 @@ void EditorApp::Start(const StartOptions& options) {
       [this](const QString& path) { OpenHandedFile(path); },
   }, static_cast<PanelHost&>(*this));
   ownDialogs_ = std::make_unique<EditorPanelDialogs>(
-      ParamDialogContext{model_.Buffers(), registry_, [this] { SendProgramDump(); },
-                         [this] { document_.SetProgramModified(); }, [this] { OpenKeyboardDialog(); },
-                         grayMode_},
+      ParamDialogContext{model_, registry_, [this] { OpenKeyboardDialog(); }, grayMode_},
       ui_.modal);
   panelDialogs_ = ownDialogs_.get();
   document_.Initialise();

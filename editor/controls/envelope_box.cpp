@@ -6,18 +6,11 @@
 #include <QScrollBar>
 
 #include "controls/control_frame.h"
+#include "platform/gui/control_ids.h"
 
 namespace zp {
 
 namespace {
-
-QScrollBar* BarById(QWidget* dialog, int id) {
-  if (id == 0) return nullptr;
-  for (QScrollBar* bar : dialog->findChildren<QScrollBar*>()) {
-    if (bar->property("controlId").toInt() == id) return bar;
-  }
-  return nullptr;
-}
 
 // The graph to a screen reader: its name ("VDF envelope") and the time
 // and level of each point that scroll bars set, which are its values.
@@ -63,8 +56,12 @@ void EnvelopeBox::Bind(const std::array<Setup, 6>& setup, QWidget* dialog, Envel
     p = EnvelopePoint{};
     if (setup[i].x >= 0) p.x = setup[i].x;
     if (setup[i].y >= 0) p.y = setup[i].y;
-    p.timeBar = BarById(dialog, setup[i].timeId);
-    p.levelBar = BarById(dialog, setup[i].levelId);
+    // Id 0: the point is fixed on that axis.
+    const auto bar = [dialog](int id) {
+      return id == 0 ? nullptr : qobject_cast<QScrollBar*>(platform::FindControl(dialog, id));
+    };
+    p.timeBar = bar(setup[i].timeId);
+    p.levelBar = bar(setup[i].levelId);
   }
   Layout();
 }

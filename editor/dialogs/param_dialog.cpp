@@ -179,26 +179,19 @@ void ParamDialog::SetRange(int barId, int min, int max) {
 }
 
 void ParamDialog::SetKind(int barId, ValueKind kind) {
-  if (QScrollBar* bar = Bar(barId)) {
-    context_.registry.mc_SetWRefCon(bar, static_cast<std::uint32_t>(kind));
-    Track(bar);
-  }
+  if (QScrollBar* bar = Bar(barId)) kinds_[bar] = kind;
 }
 
 void ParamDialog::BindScroll(int barId, int binding) {
   QScrollBar* bar = Bar(barId);
   if (!bar) return;
   // A value kind attached beforehand travels into the binding.
-  ValueKind kind = ValueKind::Number;
-  if (const std::uint32_t k = context_.registry.mc_GetWRefCon(bar); k != 0) {
-    kind = static_cast<ValueKind>(k);
-    context_.registry.mc_RemoveWRefCon(bar);
-  }
+  const auto kind = kinds_.find(bar);
   const std::size_t offset = map_[static_cast<std::size_t>(binding)];
   int value = GetParam(Program(), offset);
   if (bar->maximum() > 126) value &= 0xFF;  // Center Keys read unsigned
   bar->setValue(value);
-  Attach(bar, {Binding::Type::Scroll, binding, offset, kind, -1});
+  Attach(bar, {Binding::Type::Scroll, binding, offset, kind == kinds_.end() ? ValueKind::Number : kind->second, -1});
   ShowValue(bar);
 }
 
@@ -253,7 +246,7 @@ void ParamDialog::CollectSignBoxes(int firstId) {
     signs[static_cast<std::size_t>(k)] = box->GetCheck();
     offset = b->offset;
   }
-  SetParam(Program(), offset, WriteEgTimeSigns(signs));
+  context_.model.SetParam(offset, WriteEgTimeSigns(signs));
 }
 
 void ParamDialog::SetEnabled(int firstId, int lastId, bool enabled) {
@@ -277,7 +270,7 @@ void ParamDialog::ShowValue(QScrollBar* bar) {
 }
 
 void ParamDialog::StoreValue(QScrollBar* bar) {
-  if (const Binding* b = BindingOf(bar)) SetParam(Program(), b->offset, bar->value());
+  if (const Binding* b = BindingOf(bar)) context_.model.SetParam(b->offset, bar->value());
 }
 
 void ParamDialog::ShowValueOf(int barId) {
@@ -321,7 +314,7 @@ void ParamDialog::Scroll(int barId, ScrollCode code, int thumbPosition) {
 
 void ParamDialog::Command(int id) {
   if (finished_) return;
-  if (id == 1 && context_.setModified) context_.setModified();
+  if (id == 1) context_.model.MarkModified();
   bool handled = false;
   if (id == 255) {
     if (context_.openKeyboard) context_.openKeyboard();
@@ -349,7 +342,7 @@ void ParamDialog::Command(int id) {
   OnCommand(id, handled);
   if (id == 1 || id == 2) {
     Finish(id == 1);
-    if (id == 2) context_.buffers.Restore();  // undoes every change of the dialog
+    if (id == 2) context_.model.CancelDialog();  // undoes every change of the dialog
     done(1);
   }
 }

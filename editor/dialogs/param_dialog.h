@@ -3,10 +3,12 @@
 // template, bound through the window reference registry to bytes of the
 // working program by the dialog's parameter map; every scroll step and
 // command stores at once and sends the whole program; OK keeps, Cancel
-// restores the program as it was when the dialog opened.
+// restores the program as it was when the dialog opened. Every store and
+// send goes through the program model.
 
 #include <QDialog>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "app/window_ref_registry.h"
@@ -14,7 +16,7 @@
 #include "dialogs/dialog_template.h"
 #include "platform/gui/scroll_bar.h"
 #include "program/params.h"
-#include "program/program_buffers.h"
+#include "program/program_model.h"
 #include "resources/pgpr_tables.h"
 
 class QAbstractButton;
@@ -27,15 +29,14 @@ class PMBox;
 
 // What every parameter dialog needs from the editor.
 struct ParamDialogContext {
-  ProgramBuffers& buffers;
-  WindowRefRegistry& registry;
-  std::function<void()> transmit;       // SendProgramDump
-  std::function<void()> setModified;    // programModified
-  std::function<void()> openKeyboard;   // the Keyboard dialog; may be empty
+  ProgramModel& model;                // stores, sends, OK's modified flag, Cancel's restore
+  WindowRefRegistry& registry;        // the controls' binding records
+  std::function<void()> openKeyboard;  // the Keyboard dialog; may be empty
   bool grayMode = false;
 };
 
-enum class ValueKind : std::uint32_t { Number = 1, NoteName, MultiSound, EnvelopePoint };
+// What a scroll bar's value text shows.
+enum class ValueKind { Number, NoteName, MultiSound, EnvelopePoint };
 
 // How a scroll bar moved, as the framework distinguishes it.
 using ScrollCode = platform::ScrollCode;
@@ -56,7 +57,9 @@ class ParamDialog : public QDialog, protected EnvelopeHost {
   void Command(int id);
 
  protected:
-  ProgramData& Program() { return context_.buffers.workingProgram.program; }
+  // The working program, which the dialog reads; it changes only through Model().
+  const ProgramData& Program() const { return context_.model.Working().program; }
+  ProgramModel& Model() { return context_.model; }
 
   // Binding, in the order of the binding numbers (ids and numbers from the dialog).
   void SetRange(int barId, int min, int max);
@@ -84,7 +87,7 @@ class ParamDialog : public QDialog, protected EnvelopeHost {
   // EnvelopeHost
   void ShowValue(QScrollBar* bar) override;
   void StoreValue(QScrollBar* bar) override;
-  void Transmit() override { context_.transmit(); }
+  void Transmit() override { context_.model.Transmit(); }
 
   void reject() override { Command(2); }
   void accept() override { Command(1); }
@@ -116,6 +119,9 @@ class ParamDialog : public QDialog, protected EnvelopeHost {
   ParamDialogContext& context_;
   res::ParamMap map_;
   NameTable names_ = MultiSoundNames();
+  // A scroll bar's value kind, attached before it is bound; the registry
+  // holds only the bindings, so a bar with a kind and no binding has none.
+  std::map<const QWidget*, ValueKind> kinds_;
   std::vector<Binding> bindings_;
   std::vector<Choice> choices_;
   std::vector<QWidget*> attached_;

@@ -67,9 +67,6 @@ class OscBasicDialog : public ParamDialog {
     SetEnabled(15, 28, current_ == kDouble);
   }
 
-  int RememberedMultiSound() const { return multiSoundPosition_; }
-  int RememberedKit() const { return kitPosition_; }
-
  protected:
   NameTable NamesFor(int barId) const override {
     return barId == 15 ? MultiSoundNames() : ParamDialog::NamesFor(barId);
@@ -84,9 +81,9 @@ class OscBasicDialog : public ParamDialog {
   }
 
   void StoreChoices() override {
-    Program()[offs::kModeFlags] = MakeModeFlags(ReadChoice(3), ReadChoice(6) == 1);
-    Program()[offs::kOsc1Octave] = static_cast<std::uint8_t>(ReadChoice(11));
-    Program()[offs::kOsc2Octave] = static_cast<std::uint8_t>(ReadChoice(19));
+    Model().SetByte(offs::kModeFlags, MakeModeFlags(ReadChoice(3), ReadChoice(6) == 1));
+    Model().SetByte(offs::kOsc1Octave, static_cast<std::uint8_t>(ReadChoice(11)));
+    Model().SetByte(offs::kOsc2Octave, static_cast<std::uint8_t>(ReadChoice(19)));
   }
 
  private:
@@ -162,12 +159,12 @@ class PitchModulationDialog : public ParamDialog {
  protected:
   void OnCommand(int, bool handled) override {
     if (!handled) return;
-    Program()[waveByte_] = MakePitchModWave(ReadChoice(3), ReadChoice(24) == 1);
+    Model().SetByte(waveByte_, MakePitchModWave(ReadChoice(3), ReadChoice(24) == 1));
     Transmit();
   }
   void StoreChoices() override {
-    const std::uint8_t kept = Program()[waveByte_] & 0x78;
-    Program()[waveByte_] = static_cast<std::uint8_t>(kept | MakePitchModWave(ReadChoice(3), ReadChoice(24) == 1));
+    // Bits 3-6 belong to no field and stay.
+    Model().SetBits(waveByte_, static_cast<std::uint8_t>(~0x78), MakePitchModWave(ReadChoice(3), ReadChoice(24) == 1));
   }
 
  private:
@@ -194,14 +191,14 @@ class VdfDialog : public ParamDialog {
 
  protected:
   void OnCommand(int, bool) override {
-    // The VDA's mode shares the byte: bits 4-5 stay.
-    Program()[modeByte_] = static_cast<std::uint8_t>((ReadChoice(41) & 0x03) | (Program()[modeByte_] & 0x30));
+    // The VDA's mode shares the byte: bits 4-5 stay, the others follow the choice.
+    Model().SetBits(modeByte_, static_cast<std::uint8_t>(~0x30), static_cast<std::uint8_t>(ReadChoice(41) & 0x03));
     CollectSignBoxes(33);
     CollectSignBoxes(37);
     Transmit();
   }
   void StoreChoices() override {
-    Program()[modeByte_] = static_cast<std::uint8_t>((Program()[modeByte_] & ~0x03) | (ReadChoice(41) & 0x03));
+    Model().SetBits(modeByte_, 0x03, static_cast<std::uint8_t>(ReadChoice(41)));
   }
 
  private:
@@ -229,15 +226,14 @@ class VdaDialog : public ParamDialog {
 
  protected:
   void OnCommand(int, bool) override {
-    // The VDF's mode shares the byte: bits 0-1 stay.
-    Program()[modeByte_] = static_cast<std::uint8_t>(((ReadChoice(35) & 0x03) << 4) | (Program()[modeByte_] & 0x03));
+    // The VDF's mode shares the byte: bits 0-1 stay, the others follow the choice.
+    Model().SetBits(modeByte_, static_cast<std::uint8_t>(~0x03), static_cast<std::uint8_t>((ReadChoice(35) & 0x03) << 4));
     CollectSignBoxes(27);
     CollectSignBoxes(31);
     Transmit();
   }
   void StoreChoices() override {
-    Program()[modeByte_] =
-        static_cast<std::uint8_t>((Program()[modeByte_] & ~0x30) | ((ReadChoice(35) & 0x03) << 4));
+    Model().SetBits(modeByte_, 0x30, static_cast<std::uint8_t>((ReadChoice(35) & 0x03) << 4));
   }
 
  private:
@@ -258,12 +254,12 @@ class VdfModulationDialog : public ParamDialog {
 
  protected:
   void OnCommand(int, bool) override {
-    Program()[offs::kVdfModWave] = MakeVdfModWave(ReadChoice(9), ReadChoice(14));
+    Model().SetByte(offs::kVdfModWave, MakeVdfModWave(ReadChoice(9), ReadChoice(14)));
     Transmit();
   }
   void StoreChoices() override {
-    const std::uint8_t kept = Program()[offs::kVdfModWave] & 0x98;
-    Program()[offs::kVdfModWave] = static_cast<std::uint8_t>(kept | MakeVdfModWave(ReadChoice(9), ReadChoice(14)));
+    // Bits 3, 4 and 7 belong to no field and stay.
+    Model().SetBits(offs::kVdfModWave, static_cast<std::uint8_t>(~0x98), MakeVdfModWave(ReadChoice(9), ReadChoice(14)));
   }
 };
 
@@ -294,9 +290,7 @@ std::unique_ptr<ParamDialog> MakeParameterDialog(int dialogId, int panelId, Para
 void EditorPanelDialogs::Run(int dialogId, int panelId, QWidget* owner) {
   std::unique_ptr<ParamDialog> dialog = MakeParameterDialog(dialogId, panelId, context_, owner);
   if (!dialog) return;
-  current_ = dialog.get();
   modal_.Run(*dialog);
-  current_ = nullptr;
 }
 
 }  // namespace zp

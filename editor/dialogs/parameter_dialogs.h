@@ -17,13 +17,10 @@ class EditorPanelDialogs : public PanelDialogs {
  public:
   EditorPanelDialogs(ParamDialogContext context, ModalRunner& modal) : context_(std::move(context)), modal_(modal) {}
   void Run(int dialogId, int panelId, QWidget* owner) override;
-  // The dialog being run, for tests driving it; null between dialogs.
-  ParamDialog* Current() const { return current_; }
 
  private:
   ParamDialogContext context_;
   ModalRunner& modal_;
-  ParamDialog* current_ = nullptr;
 };
 
 }  // namespace zp

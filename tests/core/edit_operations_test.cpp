@@ -8,7 +8,7 @@
 
 #include "program/edit_operations.h"
 #include "program/program_model.h"
-#include "recording_listener.h"
+#include "support/recording_listener.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "program/params.h"
 #include "program/program_model.h"
-#include "recording_listener.h"
+#include "support/recording_listener.h"
 
 namespace {
 

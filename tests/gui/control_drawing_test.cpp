@@ -27,6 +27,7 @@
 #include "panel/panel_painter.h"
 #include "platform/gui/dialog_units.h"
 #include "program/program_buffers.h"
+#include "support/recording_listener.h"
 #include "support/recording_midi.h"
 
 namespace zp {
@@ -227,7 +228,7 @@ TEST(PanelPictures, SignBoxCaptionsClearTheEgTimeLine) {
     image.fill(kUnpainted);
     QPainter p(&image);
     const PanelFont font = MakePanelFont();
-    PaintItems(p, PanelItems(c.panelId, buffers.committedProgram, font.arialFallback), font.font);
+    PaintItems(p, PanelItems(c.panelId, buffers.Committed(), font.arialFallback), font.font);
     p.end();
     const int baseline = 13 * c.egTimeLine + c.yOffset + 11;
     const int boxTop = c.y0 - 3;
@@ -259,7 +260,7 @@ class NoUi : public MidiOutputUi {
 // Dialogs as their templates place them.
 class Layouts : public ::testing::Test {
  protected:
-  void SetUp() override { buffers.ResetToDefault(); }
+  void SetUp() override { model.ResetToDefault(); }
   std::unique_ptr<QWidget> Open(int dialogId) {
     switch (dialogId) {
       case 512:
@@ -281,9 +282,10 @@ class Layouts : public ::testing::Test {
 
   const std::map<int, int> kPanelOf{{601, 101}, {602, 106}, {603, 102}, {604, 107}, {606, 108},
                                     {607, 105}, {609, 104}, {611, 109}, {612, 103}};
-  ProgramBuffers buffers;
+  testing::RecordingListener listener;
+  ProgramModel model{listener};
   WindowRefRegistry registry;
-  ParamDialogContext context{buffers, registry, [] {}, [] {}, {}, false};
+  ParamDialogContext context{model, registry, {}, false};
   testing::RecordingMidiBackend backend;
   NoUi ui;
   MidiOutput out{backend, ui};

@@ -337,7 +337,7 @@ TEST_F(KeyboardAccess, PanelsAreNamedByTheirTitlesAndDescribedByTheirValues) {
 
 TEST_F(KeyboardAccess, SignBoxesAndTheEnvelopeGraphTellTheirNamesAndValues) {
   StartWithPort();
-  ParamDialogContext context{app->Buffers(), app->Registry(), [] {}, [] {}, {}, app->GrayMode()};
+  ParamDialogContext context{app->Model(), app->Registry(), {}, app->GrayMode()};
   auto dialog = MakeParameterDialog(604, 107, context, app->Window());
   dialog->show();
   const QList<PMBox*> boxes = dialog->findChildren<PMBox*>();
@@ -431,7 +431,7 @@ TEST_F(DarkScheme, RadioButtonsShowAndTheGreyLookKeepsDarkText) {
   StartWithPort();
   for (const bool gray : {false, true}) {
     SCOPED_TRACE(gray ? "grey look" : "system colours");
-    ParamDialogContext context{app->Buffers(), app->Registry(), [] {}, [] {}, {}, gray};
+    ParamDialogContext context{app->Model(), app->Registry(), {}, gray};
     auto dialog = MakeParameterDialog(601, 101, context, app->Window());
     dialog->show();
     QApplication::processEvents();

@@ -8,11 +8,13 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <set>
 
 #include "controls/envelope_box.h"
 #include "controls/pm_box.h"
 #include "dialogs/parameter_dialogs.h"
+#include "support/recording_listener.h"
 
 namespace zp {
 namespace {
@@ -21,10 +23,11 @@ class DialogFixture : public ::testing::Test {
  protected:
   // A Double program with every byte at 10: every control can move its byte.
   void SetUp() override {
-    buffers.ResetToDefault();
-    buffers.workingProgram.program.bytes.fill(10);
-    buffers.workingProgram.program[0] = 0x01;
-    buffers.Commit();
+    model.ResetToDefault();
+    ProgramData p;
+    p.bytes.fill(10);
+    p[0] = 0x01;
+    model.Load(p);
   }
   std::unique_ptr<ParamDialog> Open(int dialogId, int panelId) {
     return MakeParameterDialog(dialogId, panelId, context, nullptr);
@@ -32,18 +35,24 @@ class DialogFixture : public ::testing::Test {
   std::set<int> ChangedBytes(const ProgramData& before) const {
     std::set<int> changed;
     for (int i = 0; i < 116; ++i) {
-      if (buffers.workingProgram.program[i] != before[i]) changed.insert(i);
+      if (P()[i] != before[i]) changed.insert(i);
     }
     return changed;
   }
-  ProgramData& P() { return buffers.workingProgram.program; }
+  const ProgramData& P() const { return model.Working().program; }
+  // A byte of the working program, as the dialog will find it.
+  void Set(std::size_t offset, std::uint8_t value) { model.SetByte(offset, value); }
+  // The working program as it is becomes the one the dialog opens on.
+  void Commit() { model.Load(model.Working().program); }
+  int Modified() const {
+    return static_cast<int>(std::count(listener.calls.begin(), listener.calls.end(), "modified"));
+  }
 
-  ProgramBuffers buffers;
+  testing::RecordingListener listener;
+  ProgramModel model{listener};
   WindowRefRegistry registry;
-  std::vector<ProgramData> sent;
-  int modified = 0;
-  ParamDialogContext context{buffers, registry, [this] { sent.push_back(buffers.workingProgram.program); },
-                             [this] { ++modified; }, {}, false};
+  std::vector<ProgramData>& sent = listener.sent;
+  ParamDialogContext context{model, registry, {}, false};
 };
 
 std::set<int> Range(int from, int to, std::initializer_list<int> more = {}) {
@@ -79,22 +88,22 @@ TEST_P(EveryDialog, EveryControlEditsOnlyItsOwnBytesAndCancelRestoresThem) {
   dialog->Command(2);
   EXPECT_EQ(P(), before);
   EXPECT_EQ(registry.Count(), 0u);
-  EXPECT_EQ(modified, 0);
+  EXPECT_EQ(Modified(), 0);
 }
 
 TEST_P(EveryDialog, OkKeepsTheChangesAndMarksTheDocumentEvenUnchanged) {
   const DialogCase c = GetParam();
   // The default program, in Double mode: no bit fields to tidy on OK.
-  P() = DefaultProgram();
-  P()[0] = 0x01;
-  buffers.Commit();
+  ProgramData start = DefaultProgram();
+  start[0] = 0x01;
+  model.Load(start);
   const ProgramData before = P();
   auto dialog = Open(c.dialogId, c.panelId);
   dialog->Command(1);
-  EXPECT_EQ(modified, 1);
+  EXPECT_EQ(Modified(), 1);
   EXPECT_EQ(P(), before);  // nothing moved: OK stores the same values
   EXPECT_EQ(registry.Count(), 0u);
-  modified = 0;
+  listener.Clear();
   auto again = Open(c.dialogId, c.panelId);
   QScrollBar* bar = again->findChildren<QScrollBar*>().front();
   again->Scroll(bar->property("controlId").toInt(), ScrollCode::ThumbTrack, 5);
@@ -116,6 +125,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 using Dialogs = DialogFixture;
 
+// The After Touch template with bar 9 given a value kind but never bound.
+class KindWithoutBinding : public ParamDialog {
+ public:
+  explicit KindWithoutBinding(ParamDialogContext& c) : ParamDialog(607, res::kPgpr132AfterTouch, c, nullptr) {
+    for (int id : {3, 5, 7, 9}) SetRange(id, 0, 99);
+    SetKind(9, ValueKind::NoteName);
+    for (int n = 0; n < 3; ++n) BindScroll(3 + 2 * n, n);
+  }
+
+ protected:
+  void OnCommand(int, bool) override { Transmit(); }
+};
+
+TEST_F(Dialogs, ABarWithAKindButNoBindingStoresNothing) {
+  KindWithoutBinding d(context);
+  const ProgramData before = P();
+  d.Scroll(9, ScrollCode::LineDown);
+  EXPECT_EQ(P(), before);  // not into another bar's byte
+  EXPECT_TRUE(sent.empty());
+  d.Command(2);
+  EXPECT_EQ(registry.Count(), 0u);
+}
+
 TEST_F(Dialogs, TitlesFollowThePanel) {
   EXPECT_EQ(Open(604, 110)->windowTitle(), "VDF 2  Parameters");
   EXPECT_EQ(Open(606, 108)->windowTitle(), "VDA 1  Parameters");
@@ -124,7 +156,7 @@ TEST_F(Dialogs, TitlesFollowThePanel) {
 }
 
 TEST_F(Dialogs, LineAndPageStepsAtTheLimitsStillStoreAndSend) {
-  P()[68] = 98;
+  Set(68, 98);
   auto d = Open(602, 106);
   d->Scroll(3, ScrollCode::PageDown);
   EXPECT_EQ(P()[68], 99);  // two below the top: the page moves by one
@@ -134,7 +166,7 @@ TEST_F(Dialogs, LineAndPageStepsAtTheLimitsStillStoreAndSend) {
   d->Scroll(3, ScrollCode::PageUp);
   EXPECT_EQ(P()[68], 96);
   EXPECT_EQ(qobject_cast<QLabel*>(d->Control(4))->text(), "96");
-  P()[69] = 0x9E;  // -98
+  Set(69, 0x9E);  // -98
   auto e = Open(602, 106);
   e->Scroll(5, ScrollCode::PageUp);
   EXPECT_EQ(static_cast<std::int8_t>(P()[69]), -99);
@@ -177,7 +209,7 @@ TEST_F(Dialogs, ReturnPressesTheFocusedButtonAndElseTheDefault) {
   d->Control(2)->setFocus(Qt::TabFocusReason);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_FALSE(d->isVisible());
-  EXPECT_EQ(modified, 0);  // Cancel: the step is undone
+  EXPECT_EQ(Modified(), 0);  // Cancel: the step is undone
   EXPECT_EQ(P(), before);
 
   auto e = Open(609, 104);
@@ -187,7 +219,7 @@ TEST_F(Dialogs, ReturnPressesTheFocusedButtonAndElseTheDefault) {
   e->Bar(5)->setFocus(Qt::TabFocusReason);  // not a push button: the default one, OK
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_FALSE(e->isVisible());
-  EXPECT_EQ(modified, 1);
+  EXPECT_EQ(Modified(), 1);
   EXPECT_EQ(P()[24], 11);
 }
 
@@ -218,8 +250,8 @@ INSTANTIATE_TEST_SUITE_P(Groups, GroupMnemonic,
                          });
 
 TEST_F(Dialogs, OscBasicDrumsAndBackReturnsToTheMultisound) {
-  P()[1] = 24;  // position 23
-  buffers.Commit();
+  Set(1, 24);  // position 23
+  Commit();
   auto d = Open(601, 101);
   EXPECT_EQ(qobject_cast<QLabel*>(d->Control(8))->text(), QString::fromStdString(FormatMultiSound(23, MultiSoundNames())));
   d->Command(5);  // Drums
@@ -243,10 +275,10 @@ TEST_F(Dialogs, OscBasicDrumsAndBackReturnsToTheMultisound) {
 }
 
 TEST_F(Dialogs, OscBasicOpenedInDrumsGoesToPositionZeroInSingle) {
-  P()[0] = 0x02;
-  P()[1] = 3;
-  P()[3] = 77;
-  buffers.Commit();
+  Set(0, 0x02);
+  Set(1, 3);
+  Set(3, 77);
+  Commit();
   auto d = Open(601, 101);
   EXPECT_EQ(qobject_cast<QLabel*>(d->Control(8))->text(), "003:ROM D.Kit4");
   d->Command(3);  // Single
@@ -256,7 +288,7 @@ TEST_F(Dialogs, OscBasicOpenedInDrumsGoesToPositionZeroInSingle) {
 }
 
 TEST_F(Dialogs, RadioGroupWithAStrayValueShowsNoneAndOkKeepsIt) {
-  P()[2] = 10;  // no octave button has this value
+  Set(2, 10);  // no octave button has this value
   auto d = Open(601, 101);
   for (int id = 11; id <= 14; ++id) EXPECT_FALSE(qobject_cast<QAbstractButton*>(d->Control(id))->isChecked());
   d->Command(1);
@@ -264,7 +296,7 @@ TEST_F(Dialogs, RadioGroupWithAStrayValueShowsNoneAndOkKeepsIt) {
 }
 
 TEST_F(Dialogs, SignBoxCycleDrivesBits2And6) {
-  P()[65] = 0;
+  Set(65, 0);
   auto d = Open(604, 107);
   const std::pair<int, int> expected[] = {{1, 0}, {1, 1}, {0, 0}};
   for (const auto& [bit2, bit6] : expected) {
@@ -275,7 +307,7 @@ TEST_F(Dialogs, SignBoxCycleDrivesBits2And6) {
 }
 
 TEST_F(Dialogs, VdfAndVdaModesShareTheirByte) {
-  P()[70] = 0x20;  // VDA High, VDF Off
+  Set(70, 0x20);  // VDA High, VDF Off
   auto vdf = Open(604, 107);
   vdf->Command(42);  // Low
   EXPECT_EQ(P()[70], 0x21);
@@ -286,7 +318,7 @@ TEST_F(Dialogs, VdfAndVdaModesShareTheirByte) {
 }
 
 TEST_F(Dialogs, PitchModulationSendsOnlyForItsOwnClicks) {
-  P()[27] = 0x03;
+  Set(27, 0x03);
   auto d = Open(611, 109);
   d->Command(25);  // Key Sync on
   EXPECT_EQ(P()[27], 0x83);
@@ -298,16 +330,16 @@ TEST_F(Dialogs, PitchModulationSendsOnlyForItsOwnClicks) {
 }
 
 TEST_F(Dialogs, CenterKeysShowNoteNames) {
-  P()[37] = 60;
+  Set(37, 60);
   auto d = Open(604, 107);
   EXPECT_EQ(qobject_cast<QLabel*>(d->Control(12))->text(), "C 4");
-  P()[52] = 200;  // read unsigned
+  Set(52, 200);  // read unsigned
   auto v = Open(606, 108);
   EXPECT_EQ(v->Bar(7)->value(), 127);
 }
 
 TEST_F(Dialogs, PitchEgLocksOsc2OutsideDouble) {
-  P()[0] = 0x00;
+  Set(0, 0x00);
   auto d = Open(612, 103);
   EXPECT_FALSE(d->Control(17)->isEnabled());
   EXPECT_TRUE(d->Control(15)->isEnabled());

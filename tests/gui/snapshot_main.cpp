@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   editor.Window()->grab().save(out + QStringLiteral("/main-window.png"));
   // Every parameter dialog, as opened from its panel.
-  zp::ParamDialogContext context{editor.Buffers(), editor.Registry(), [] {}, [] {}, {}, editor.GrayMode()};
+  zp::ParamDialogContext context{editor.Model(), editor.Registry(), {}, editor.GrayMode()};
   for (const auto& [dialogId, panelId] : {std::pair{601, 101}, {602, 106}, {603, 102}, {604, 107}, {606, 108},
                                           {607, 105}, {609, 104}, {611, 109}, {612, 103}}) {
     auto dialog = zp::MakeParameterDialog(dialogId, panelId, context, editor.Window());
