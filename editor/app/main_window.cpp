@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
@@ -121,11 +122,11 @@ bool MainWindow::focusNextPrevChild(bool next) {
 }
 
 namespace {
-// The first local file of what is dragged, or an empty string.
+// The first local file of what is dragged (a folder is none), or an empty string.
 QString DraggedFile(const QMimeData* data) {
   if (!data) return {};
   for (const QUrl& url : data->urls())
-    if (url.isLocalFile()) return url.toLocalFile();
+    if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isDir()) return url.toLocalFile();
   return {};
 }
 }  // namespace

@@ -66,13 +66,16 @@ TEST_F(HandedFile, ADroppedFileOpensAfterTheQuestion) {
   EXPECT_EQ(midi.sent.back().size(), kProgramDumpSize);  // the opened program went out
 }
 
+// A web address or a folder is no file to open: the window does not take it.
 TEST_F(HandedFile, WhatIsNoFileIsNotTakenByTheWindow) {
   StartEditor();
-  QMimeData data;
-  data.setUrls({QUrl(QStringLiteral("https://example.org/bass.syx"))});
-  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(app->Window(), &enter);
-  EXPECT_FALSE(enter.isAccepted());
+  for (const QUrl& url : {QUrl(QStringLiteral("https://example.org/bass.syx")), QUrl::fromLocalFile(dir.path())}) {
+    QMimeData data;
+    data.setUrls({url});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(app->Window(), &enter);
+    EXPECT_FALSE(enter.isAccepted()) << url.toString().toStdString();
+  }
 }
 
 // A parameter dialog edits the program and a message box waits for its
