@@ -5,11 +5,11 @@
 #include <iostream>
 
 #include "files/document.h"
-#include "program/program_buffers.h"
+#include "program/program_model.h"
 
 namespace {
 
-class PrintingUi : public zp::DocumentUi {
+class PrintingUi : public zp::DocumentUi, public zp::ProgramListener {
  public:
   zp::Answer AskSaveChanges(std::string_view) override { return zp::Answer::No; }
   void ShowFileWarning(std::string_view text) override { std::cout << text << "\n"; }
@@ -17,8 +17,11 @@ class PrintingUi : public zp::DocumentUi {
   std::optional<std::string> ChooseSavePath(std::string_view) override { return std::nullopt; }
   void SetWindowTitle(std::string_view title) override { std::cout << title << "\n"; }
   void SetBusy(bool) override {}
+  void Transmit(const zp::WorkingProgram&) override {}
+  void RedrawPanels(std::span<const int>) override {}
   void RedrawAllPanels() override {}
-  void TransmitProgram() override {}
+  void SetModified() override {}
+  void RefreshEditMenu() override {}
 };
 
 }  // namespace
@@ -28,9 +31,9 @@ int main(int argc, char** argv) {
     std::cerr << "usage: open_program FILE\n";
     return 2;
   }
-  zp::ProgramBuffers buffers;
   PrintingUi ui;
-  zp::Document document(buffers, ui);
+  zp::ProgramModel model(ui);
+  zp::Document document(model, ui);
   document.Initialise();
   document.NewProgram();
   document.OpenProgramFile(argv[1]);

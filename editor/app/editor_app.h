@@ -102,8 +102,6 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   std::optional<std::string> ChooseSavePath(std::string_view initialName) override;
   void SetWindowTitle(std::string_view title) override;
   void SetBusy(bool busy) override;
-  void RedrawAllPanels() override;
-  void TransmitProgram() override { SendProgramDump(); }
   // MidiOutputUi
   void ShowMidiWarning(std::string_view text) override;
   void SetAllNotesOffEnabled(bool enabled) override;
@@ -115,12 +113,13 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   // ProgramListener
   void Transmit(const WorkingProgram& program) override { midi_.SendProgramDump(program); }
   void RedrawPanels(std::span<const int> panelIds) override;
+  void RedrawAllPanels() override;
   void SetModified() override { document_.SetProgramModified(); }
   void InvalidatePanel(int panelId);
 
   UiServices ui_;
   ProgramModel model_{*this};
-  Document document_{model_.Buffers(), *this};
+  Document document_{model_, *this};
   MidiOutput midi_;
   WindowRefRegistry registry_;
   KeyboardState keyboard_;

@@ -78,7 +78,7 @@ void Document::NewProgram() {
   if (!ConfirmDiscard("closing")) return;
   {
     BusyCursor busy(ui_);
-    if (!buffers_.ResetToDefault()) return;
+    if (!model_.ResetToDefault()) return;
   }
   forceNew_ = false;
   currentPath_.clear();
@@ -86,8 +86,7 @@ void Document::NewProgram() {
   programModified_ = false;
   fileTitle_ = kUntitled;
   RefreshTitle();
-  ui_.RedrawAllPanels();
-  ui_.TransmitProgram();
+  model_.Transmit();
 }
 
 void Document::OpenCommand() {
@@ -114,14 +113,12 @@ void Document::OpenProgramFile(const std::string& path) {
     return;
   }
   if (found.refusal == ImportRefusal::None) {
-    buffers_.workingProgram.program = found.programs.front().program;
     currentPath_ = path;
     fileTitle_ = FileTitleOf(path);
     programModified_ = false;
     // Writing the program over a file that holds more would lose the rest.
     saveNeedsName_ = !zpName && !found.soleContent;
-    buffers_.Commit();
-    ui_.RedrawAllPanels();
+    model_.Load(found.programs.front().program);
   } else {
     // An empty .zp is refused without a word, as it always was.
     if (!(zpName && found.refusal == ImportRefusal::NoData)) ui_.ShowFileWarning(kRefusedFileText);
@@ -129,7 +126,7 @@ void Document::OpenProgramFile(const std::string& path) {
     fileTitle_ = kUntitled;
   }
   RefreshTitle();
-  ui_.TransmitProgram();
+  model_.Transmit();
 }
 
 void Document::OpenFileCommand(const std::string& path) {
@@ -143,8 +140,8 @@ bool Document::WriteCurrentFile() {
     BusyCursor busy(ui_);
     // The format the name asks for: a .syx holds the stored dump alone, as
     // the converter makes it; anything else is the editor's program file.
-    const ProgramFileImage image = BuildProgramFileImage(buffers_.workingProgram);
-    const StoredDump dump = BuildStoredDump(buffers_.workingProgram);
+    const ProgramFileImage image = BuildProgramFileImage(model_.Working());
+    const StoredDump dump = BuildStoredDump(model_.Working());
     const std::string_view bytes =
         IsSyxFileName(currentPath_) ? std::string_view(reinterpret_cast<const char*>(dump.data()), dump.size())
                                     : std::string_view(reinterpret_cast<const char*>(image.data()), image.size());
@@ -154,6 +151,7 @@ bool Document::WriteCurrentFile() {
   if (ok) {
     programModified_ = false;
     saveNeedsName_ = false;
+    model_.MarkSaved();
   } else {
     ui_.ShowFileWarning(Format(kWriteErrorText, currentPath_));
   }

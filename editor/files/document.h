@@ -1,19 +1,19 @@
 #pragma once
-// The one document of the editor: the program in its two buffers, the file
-// it came from or was last saved to, and whether it changed since. Owns the
-// File commands and the save-changes question that guards them.
+// The one document of the editor: the program (held by the program model),
+// the file it came from or was last saved to, and whether it changed since.
+// Owns the File commands and the save-changes question that guards them.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "program/program_buffers.h"
+#include "program/program_model.h"
 
 namespace zp {
 
 enum class Answer { Yes, No, Cancel };
 
-// What the file commands need from the user interface and the MIDI output.
+// What the file commands need from the user interface.
 class DocumentUi {
  public:
   virtual ~DocumentUi() = default;
@@ -24,15 +24,13 @@ class DocumentUi {
   virtual std::optional<std::string> ChooseSavePath(std::string_view initialName) = 0;
   virtual void SetWindowTitle(std::string_view title) = 0;
   virtual void SetBusy(bool busy) = 0;
-  virtual void RedrawAllPanels() = 0;
-  virtual void TransmitProgram() = 0;
 };
 
 inline constexpr std::string_view kUntitled = "Untitled";
 
 class Document {
  public:
-  Document(ProgramBuffers& buffers, DocumentUi& ui) : buffers_(buffers), ui_(ui) {}
+  Document(ProgramModel& model, DocumentUi& ui) : model_(model), ui_(ui) {}
 
   // No file, "Untitled", not modified, and the next New forced.
   void Initialise();
@@ -56,7 +54,6 @@ class Document {
   void SetProgramModified() { programModified_ = true; }
   bool ProgramModified() const { return programModified_; }
   const std::string& CurrentPath() const { return currentPath_; }
-  const std::string& FileTitle() const { return fileTitle_; }
   bool HasFile() const { return !currentPath_.empty(); }
   std::string WindowTitle() const;
 
@@ -64,7 +61,7 @@ class Document {
   void RefreshTitle();
   bool WriteCurrentFile();
 
-  ProgramBuffers& buffers_;
+  ProgramModel& model_;
   DocumentUi& ui_;
   std::string currentPath_;
   std::string fileTitle_{kUntitled};

@@ -45,7 +45,7 @@ class FileSizeLimit {
   rlimit saved_{};
 };
 
-class ScriptedUi : public zp::DocumentUi {
+class ScriptedUi : public zp::DocumentUi, public zp::ProgramListener {
  public:
   std::deque<Answer> answers;
   std::deque<std::optional<std::string>> openPaths, savePaths;
@@ -69,8 +69,12 @@ class ScriptedUi : public zp::DocumentUi {
   }
   void SetWindowTitle(std::string_view t) override { title = t; }
   void SetBusy(bool) override {}
+  // The program model's sends go into the same log.
+  void Transmit(const zp::WorkingProgram&) override { log.push_back("transmit"); }
+  void RedrawPanels(std::span<const int>) override {}
   void RedrawAllPanels() override {}
-  void TransmitProgram() override { log.push_back("transmit"); }
+  void SetModified() override {}
+  void RefreshEditMenu() override {}
 
  private:
   static std::optional<std::string> Pop(std::deque<std::optional<std::string>>& q) {
@@ -97,14 +101,16 @@ struct DocumentTest : ::testing::Test {
     return path;
   }
   TempDir dir;
-  zp::ProgramBuffers buffers;
+  // A change of the working program, as a dialog makes it.
+  void Poke(std::size_t offset, int value) { model.SetByte(offset, static_cast<std::uint8_t>(value)); }
   ScriptedUi ui;
-  zp::Document doc{buffers, ui};
+  zp::ProgramModel model{ui};
+  zp::Document doc{model, ui};
 };
 
 TEST_F(DocumentTest, StartUpNewRunsAndALaterUntouchedNewDoesNothing) {
   EXPECT_EQ(ui.title, "ZP-40 Voxandel [Untitled]");
-  EXPECT_EQ(buffers.workingProgram.program, zp::DefaultProgram());
+  EXPECT_EQ(model.Working().program, zp::DefaultProgram());
   doc.NewProgram();
   EXPECT_TRUE(ui.log.empty());
 }
@@ -119,15 +125,16 @@ TEST_F(DocumentTest, PromptTextAndWords) {
 }
 
 TEST_F(DocumentTest, YesThenCancelledSaveAsStopsTheNew) {
-  buffers.workingProgram.program[36] = 5;
-  buffers.Commit();
+  zp::ProgramData changed = model.Working().program;
+  changed[36] = 5;
+  model.Load(changed);
   doc.SetProgramModified();
   ui.answers = {Answer::Yes};
   ui.savePaths = {std::nullopt};
   doc.NewProgram();
   EXPECT_EQ(ui.log, (std::vector<std::string>{"ask Do you want to save changes to:\r\nUntitled\r\nbefore closing ?",
                                               "save dialog "}));
-  EXPECT_EQ(buffers.workingProgram.program[36], 5);
+  EXPECT_EQ(model.Working().program[36], 5);
   EXPECT_TRUE(doc.ProgramModified());
 }
 
@@ -135,7 +142,7 @@ TEST_F(DocumentTest, OpenReadsCommitsAndTransmits) {
   const std::string path = WriteProgram("bass.zp", 42);
   ui.openPaths = {path};
   doc.OpenCommand();
-  EXPECT_EQ(buffers.committedProgram[36], 42);
+  EXPECT_EQ(model.Committed()[36], 42);
   EXPECT_EQ(ui.title, "ZP-40 Voxandel [bass.zp]");
   EXPECT_EQ(doc.CurrentPath(), path);
   EXPECT_EQ(ui.log.back(), "transmit");
@@ -165,7 +172,7 @@ TEST_F(DocumentTest, InvalidFileKeepsTheProgramButBecomesUntitled) {
   EXPECT_EQ(ui.log, (std::vector<std::string>{"warn Data Error : Invalid data format\r\n"
                                               "a ZP-40 program: .zp, or .syx/.mid holding a ZP-40 program dump",
                                               "transmit"}));
-  EXPECT_EQ(buffers.workingProgram.program[36], 11);
+  EXPECT_EQ(model.Working().program[36], 11);
   EXPECT_EQ(ui.title, "ZP-40 Voxandel [Untitled]");
   EXPECT_FALSE(doc.HasFile());
 }
@@ -187,7 +194,7 @@ TEST_F(DocumentTest, WhatIsNoFileCannotBeOpenedAndChangesNothing) {
     doc.OpenProgramFile(dir.File(name));
     EXPECT_EQ(ui.log, std::vector<std::string>{"warn Read Error : File not found\r\n" + dir.File(name)}) << name;
     EXPECT_EQ(ui.title, "ZP-40 Voxandel [good.zp]") << name;
-    EXPECT_EQ(buffers.workingProgram.program[36], 11) << name;
+    EXPECT_EQ(model.Working().program[36], 11) << name;
     EXPECT_FALSE(doc.HasFile()) << name;
   }
 }
@@ -239,12 +246,12 @@ TEST_F(DocumentTest, CommandLinePathIsTakenAsGiven) {
   std::filesystem::create_directory(dir.File("My Programs"));
   const std::string path = WriteProgram("My Programs/Warm Bass.zp", 77);
   doc.OpenFromCommandLine(path);
-  EXPECT_EQ(buffers.committedProgram[36], 77);
+  EXPECT_EQ(model.Committed()[36], 77);
   EXPECT_EQ(ui.title, "ZP-40 Voxandel [Warm Bass.zp]");
 }
 
 TEST_F(DocumentTest, SaveAsThenSaveWriteTheProgram) {
-  buffers.workingProgram.program[36] = 63;
+  Poke(36, 63);
   doc.SetProgramModified();
   ui.savePaths = {dir.File("lead.zp")};
   EXPECT_TRUE(doc.SaveProgram());
@@ -261,7 +268,7 @@ TEST_F(DocumentTest, FailedSaveKeepsTheOldFileTheProgramAndStopsTheQuit) {
   const std::string path = WriteProgram("keep.zp", 20);
   doc.OpenProgramFile(path);
   const std::string before = ReadText(path);
-  buffers.workingProgram.program[36] = 90;
+  Poke(36, 90);
   doc.SetProgramModified();
   ui.log.clear();
   ui.answers = {Answer::Yes};
@@ -272,7 +279,7 @@ TEST_F(DocumentTest, FailedSaveKeepsTheOldFileTheProgramAndStopsTheQuit) {
   ASSERT_EQ(ui.log.size(), 2u);
   EXPECT_EQ(ui.log[1], "warn Write Error : Cannot save the file\r\n" + path);
   EXPECT_TRUE(doc.ProgramModified());
-  EXPECT_EQ(buffers.workingProgram.program[36], 90);
+  EXPECT_EQ(model.Working().program[36], 90);
   EXPECT_EQ(ReadText(path), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
 }
@@ -311,7 +318,7 @@ TEST_F(DocumentTest, SaveOntoWhatMayNotBeWrittenIsRefused) {
       PutInPlace(c.fault, path, std::string(image.begin(), image.end()));
       const std::string before = FolderSnapshot(folder.Path());
       if (!c.saveAs) doc.OpenProgramFile(path);
-      buffers.workingProgram.program[36] = 90;
+      Poke(36, 90);
       doc.SetProgramModified();
       ui.log.clear();
       ui.savePaths = {path};
@@ -334,7 +341,7 @@ TEST_F(DocumentTest, SaveThroughALinkWritesTheFileItNames) {
   WriteProgram("real/lead.zp", 20);
   std::filesystem::create_symlink("real/lead.zp", dir.File("lead.zp"));
   doc.OpenProgramFile(dir.File("lead.zp"));
-  buffers.workingProgram.program[36] = 90;
+  Poke(36, 90);
   doc.SetProgramModified();
   EXPECT_TRUE(doc.SaveProgram());
   EXPECT_FALSE(doc.ProgramModified());
@@ -377,8 +384,8 @@ TEST_F(DocumentTest, OpensProgramsFromSyxAndMidiFiles) {
     doc.OpenFileCommand(path);
     EXPECT_EQ(ui.log.size(), 2u) << c.name;  // the question, then the program sent
     EXPECT_EQ(ui.log.back(), "transmit") << c.name;
-    EXPECT_EQ(buffers.workingProgram.program, c.gives) << c.name;
-    EXPECT_EQ(buffers.committedProgram, c.gives) << c.name;
+    EXPECT_EQ(model.Working().program, c.gives) << c.name;
+    EXPECT_EQ(model.Committed(), c.gives) << c.name;
     EXPECT_EQ(doc.CurrentPath(), path) << c.name;
     EXPECT_EQ(ui.title, "ZP-40 Voxandel [" + std::string(c.name) + "]") << c.name;
     EXPECT_FALSE(doc.ProgramModified()) << c.name;
@@ -418,7 +425,7 @@ TEST_F(DocumentTest, RefusesFilesThatHoldNoProgram) {
   };
   for (const auto& c : cases) {
     doc.OpenProgramFile(WriteProgram("good.zp", 11));
-    buffers.workingProgram.program[36] = 12;
+    Poke(36, 12);
     doc.SetProgramModified();
     ui.log.clear();
     const std::string path = dir.File(c.name);
@@ -429,7 +436,7 @@ TEST_F(DocumentTest, RefusesFilesThatHoldNoProgram) {
     ::getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << c.name << ": more memory than a bounded read";
     EXPECT_EQ(ui.log, (std::vector<std::string>{"warn " + std::string(zp::kRefusedFileText), "transmit"})) << c.name;
-    EXPECT_EQ(buffers.workingProgram.program[36], 12) << c.name;
+    EXPECT_EQ(model.Working().program[36], 12) << c.name;
     EXPECT_TRUE(doc.ProgramModified()) << c.name;
     EXPECT_FALSE(doc.HasFile()) << c.name;
     EXPECT_EQ(ui.title, "ZP-40 Voxandel [Untitled]") << c.name;
@@ -449,7 +456,7 @@ std::string RunShell(const std::string& command) {
 // another MIDI library reads it as one System Exclusive message.
 TEST_F(DocumentTest, SavedSyxIsWhatTheConverterMakes) {
   for (unsigned seed : {31u, 32u, 33u}) {
-    buffers.workingProgram = dumpfiles::RandomProgram(seed);
+    model.Load((dumpfiles::RandomProgram(seed)).program);
     doc.SetProgramModified();
     const std::string syx = dir.File("saved " + std::to_string(seed) + ".syx");
     ui.savePaths = {syx};
@@ -457,7 +464,7 @@ TEST_F(DocumentTest, SavedSyxIsWhatTheConverterMakes) {
     EXPECT_FALSE(doc.ProgramModified());
 
     const std::string zp = dir.File("source.zp");
-    WriteText(zp, dumpfiles::ZpImage(buffers.workingProgram));
+    WriteText(zp, dumpfiles::ZpImage(model.Working()));
     ASSERT_EQ(zp::conv::ZpFileToSyxFile(zp, nullptr), zp::conv::kDone);
     EXPECT_EQ(ReadText(syx), ReadText(dir.File("source.syx"))) << seed;
     EXPECT_EQ(ReadText(syx).size(), 139u);
@@ -489,7 +496,7 @@ TEST_F(DocumentTest, SaveKeepsTheFormatOfTheFileName) {
     WriteText(path, c.bytes);
     doc.OpenProgramFile(path);
     ASSERT_TRUE(doc.HasFile()) << c.name;
-    buffers.workingProgram.program[36] ^= 0x55;
+    Poke(36, model.Working().program[36] ^ 0x55);
     doc.SetProgramModified();
     ui.log.clear();
     EXPECT_TRUE(doc.SaveProgram()) << c.name;
@@ -497,7 +504,7 @@ TEST_F(DocumentTest, SaveKeepsTheFormatOfTheFileName) {
     EXPECT_FALSE(doc.ProgramModified()) << c.name;
     const std::string saved = ReadText(path);
     EXPECT_EQ(saved.size(), c.savedSize) << c.name;
-    EXPECT_EQ(saved, c.savedSize == 139 ? StoredSyx(buffers.workingProgram) : ZpImage(buffers.workingProgram))
+    EXPECT_EQ(saved, c.savedSize == 139 ? StoredSyx(model.Working()) : ZpImage(model.Working()))
         << c.name;
   }
 }
@@ -511,7 +518,7 @@ TEST_F(DocumentTest, SaveOfAFileHoldingMoreAsksForAName) {
   const std::string path = dir.File("bank.syx");
   WriteText(path, several);
   doc.OpenProgramFile(path);
-  buffers.workingProgram.program[36] ^= 0x55;
+  Poke(36, model.Working().program[36] ^ 0x55);
   doc.SetProgramModified();
   ui.log.clear();
   ui.savePaths = {std::nullopt};
@@ -523,7 +530,7 @@ TEST_F(DocumentTest, SaveOfAFileHoldingMoreAsksForAName) {
 
   ui.savePaths = {dir.File("mine.syx")};
   EXPECT_TRUE(doc.SaveProgram());
-  EXPECT_EQ(ReadText(dir.File("mine.syx")), StoredSyx(buffers.workingProgram));
+  EXPECT_EQ(ReadText(dir.File("mine.syx")), StoredSyx(model.Working()));
   EXPECT_EQ(ReadText(path), several);
   // Now the document's file is the program alone.
   ui.log.clear();
