@@ -1,8 +1,8 @@
 // The floor for start-up: a Qt program that shows an empty window of the
-// editor's size and exits.
+// editor's size. startup_timer ends it once the window has painted, as it
+// ends the editor once its About box has.
 
 #include <QApplication>
-#include <QTimer>
 #include <QWidget>
 
 int main(int argc, char** argv) {
@@ -11,6 +11,5 @@ int main(int argc, char** argv) {
   window.setFixedSize(639, 385);
   window.setWindowTitle(QStringLiteral("ZP-40 Voxandel [Untitled]"));
   window.show();
-  QTimer::singleShot(0, &app, &QApplication::quit);
   return app.exec();
 }

@@ -14,6 +14,7 @@
 #include "files/file_dialogs.h"
 #include "midi/rtmidi_backend.h"
 #include "platform/config_paths.h"
+#include "platform/gui/font_warm_up.h"
 #include "platform/gui/single_instance.h"
 #include "resources/app_icon.h"
 #include "resources/strings.h"
@@ -23,6 +24,12 @@ int main(int argc, char** argv) {
   // display is needed, no window opens and no settings are touched.
   const zp::CommandLine line = zp::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (const int code = zp::AnswerCommandLine(line, std::cout, std::cerr); code >= 0) return code;
+  // Read while Qt starts; the window waits for it below.
+  zp::platform::FontConfigWarmUp fonts;
+  // The MIDI system is looked for meanwhile too, on a thread of its own,
+  // and waited for where the port is first needed. (A second start, which
+  // only hands over to the first, leaves it unused.)
+  zp::RtMidiBackend midi;
   // Qt sees only its own options, so a file named after -- stays a file.
   std::vector<std::string> qtArgStore{argv[0]};
   qtArgStore.insert(qtArgStore.end(), line.qtArgs.begin(), line.qtArgs.end());
@@ -68,7 +75,6 @@ int main(int argc, char** argv) {
   if (dataDirs.isEmpty()) dataDirs = QStringLiteral("/usr/local/share:/usr/share");
   options.dataDirs = dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
 
-  zp::RtMidiBackend midi;
   zp::platform::QtMessageBoxes boxes;
   zp::ModalRunner modal;
   zp::QtFileDialogs fileDialogs;
@@ -76,6 +82,7 @@ int main(int argc, char** argv) {
   QObject::connect(&instance, &zp::platform::SingleInstance::activationRequested, &editor, &zp::EditorApp::Raise);
   QObject::connect(&instance, &zp::platform::SingleInstance::openRequested, &editor,
                    [&editor](const QString& path) { editor.OpenHandedFile(path); });
+  fonts.Wait();
   editor.Start(options);
   app.exec();
   editor.Shutdown();

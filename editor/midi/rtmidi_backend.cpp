@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 
 namespace zp {
 
@@ -35,7 +36,7 @@ void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 void QuietJack(const char*) {}
 
 // RtMidi writes its warnings to std::cerr while it probes, before an error
-// callback can be set.
+// callback can be set. (Nothing else of the editor writes there meanwhile.)
 class QuietStdErr {
  public:
   QuietStdErr() : saved_(std::cerr.rdbuf(nullptr)) {}
@@ -49,7 +50,15 @@ class QuietStdErr {
 
 }  // namespace
 
-RtMidiBackend::RtMidiBackend() {
+// The probe may sleep for a JACK server that is not there: it runs while
+// the window is being made, and whatever needs the MIDI system waits for it.
+RtMidiBackend::RtMidiBackend() : probe_([this] { Probe(); }) {}
+
+void RtMidiBackend::AwaitProbe() const {
+  std::call_once(probed_, [this] { probe_.join(); });
+}
+
+void RtMidiBackend::Probe() {
   snd_lib_error_set_handler(&QuietAlsa);
   jack_set_error_function(&QuietJack);
   jack_set_info_function(&QuietJack);
@@ -71,7 +80,7 @@ RtMidiBackend::RtMidiBackend() {
   }
 }
 
-RtMidiBackend::~RtMidiBackend() = default;
+RtMidiBackend::~RtMidiBackend() { AwaitProbe(); }
 
 bool RtMidiBackend::Connected() {
   try {
@@ -84,11 +93,13 @@ bool RtMidiBackend::Connected() {
 }
 
 std::string RtMidiBackend::ApiName() const {
+  AwaitProbe();
   if (!out_) return {};
   return out_->getCurrentApi() == RtMidi::LINUX_ALSA ? "ALSA" : "JACK";
 }
 
 std::vector<std::string> RtMidiBackend::OutputPortNames() {
+  AwaitProbe();
   std::vector<std::string> names;
   if (!out_) return names;
   try {
@@ -102,9 +113,13 @@ std::vector<std::string> RtMidiBackend::OutputPortNames() {
   return names;
 }
 
-bool RtMidiBackend::VirtualPortAvailable() { return out_ != nullptr; }
+bool RtMidiBackend::VirtualPortAvailable() {
+  AwaitProbe();
+  return out_ != nullptr;
+}
 
 bool RtMidiBackend::OpenPort(unsigned index) {
+  AwaitProbe();
   if (!out_) return false;
   try {
     failed_ = false;
@@ -117,6 +132,7 @@ bool RtMidiBackend::OpenPort(unsigned index) {
 }
 
 bool RtMidiBackend::OpenVirtualPort() {
+  AwaitProbe();
   if (!out_) return false;
   try {
     failed_ = false;
@@ -129,6 +145,7 @@ bool RtMidiBackend::OpenVirtualPort() {
 }
 
 void RtMidiBackend::Close() {
+  AwaitProbe();
   if (!out_) return;
   try {
     out_->closePort();
@@ -138,6 +155,7 @@ void RtMidiBackend::Close() {
 }
 
 bool RtMidiBackend::Send(std::span<const std::uint8_t> message) {
+  AwaitProbe();
   if (!out_) return false;
   try {
     failed_ = false;

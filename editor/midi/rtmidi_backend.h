@@ -3,6 +3,8 @@
 // the JACK server otherwise. ZP_MIDI_API=jack (or alsa) chooses.
 
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "midi/midi_backend.h"
 
@@ -12,6 +14,8 @@ namespace zp {
 
 class RtMidiBackend : public MidiBackend {
  public:
+  // Starts looking for the MIDI system on a thread of its own; every call
+  // below waits until it is found (or known to be missing).
   RtMidiBackend();
   ~RtMidiBackend() override;
 
@@ -26,10 +30,15 @@ class RtMidiBackend : public MidiBackend {
   std::string ApiName() const;
 
  private:
+  void Probe();
+  void AwaitProbe() const;
   bool Connected();
   std::unique_ptr<RtMidiOut> out_;
   bool failed_ = false;  // set by RtMidi's error callback during a call
   bool virtualPort_ = false;
+  // Last, so that the probe finds every other member made.
+  mutable std::once_flag probed_;
+  mutable std::thread probe_;
 };
 
 }  // namespace zp

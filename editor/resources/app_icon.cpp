@@ -1,7 +1,10 @@
 #include "resources/app_icon.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
+#include <map>
 
 namespace zp::res {
 
@@ -29,12 +32,37 @@ QPixmap Draw(int size) {
   return pixmap;
 }
 
+// Draws a size only when one is asked for, once for the run: a window
+// that shows 32 pixels pays for 32, not for all seven sizes, and the main
+// window, the About box and the application share the drawing.
+class AppIconEngine : public QIconEngine {
+ public:
+  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = std::max(1, std::min(size.width(), size.height()));
+    // Never freed: pixmaps must not outlive the application at exit.
+    static auto* drawn = new std::map<int, QPixmap>;
+    auto it = drawn->find(side);
+    if (it == drawn->end()) it = drawn->emplace(side, Draw(side)).first;
+    return it->second;
+  }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = std::min(size.width(), size.height());
+    return {side, side};
+  }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> sizes;
+    for (int side : {16, 24, 32, 48, 64, 128, 256}) sizes.append(QSize(side, side));
+    return sizes;
+  }
+  QIconEngine* clone() const override { return new AppIconEngine; }
+  QString key() const override { return QStringLiteral("zp-app-icon"); }
+};
+
 }  // namespace
 
-QIcon AppIcon() {
-  QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(Draw(size));
-  return icon;
-}
+QIcon AppIcon() { return QIcon(new AppIconEngine); }
 
 }  // namespace zp::res

@@ -1,6 +1,7 @@
 // The editor as a user starts and works it: start-up order, menus,
 // accelerators, the save-changes question, window position and settings.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QAction>
@@ -91,7 +92,8 @@ TEST_F(EditorShell, MenuBarItemsAndEditMenuState) {
       "&File", "&New\tCtrl+N", "&Open...\tCtrl+O", "-", "&Save\tCtrl+S", "Save &As...", "-", "E&xit\tAlt+X", "-",
       "A&bout...", "&Edit", "> Copy &EG", ">> VDF EG  OSC1 to OSC2", ">> VDF EG  OSC2 to OSC1",
       ">> VDA EG  OSC1 to OSC2", ">> VDA EG  OSC2 to OSC1", "> Copy &OSC Parameters", ">> OSC1 to OSC2",
-      ">> OSC2 to OSC1", "&Swap OSC Parameters", "&MIDI", "&MIDI Set Up...\tCtrl+M", "-", "&All Notes Off\tCtrl+A"};
+      ">> OSC2 to OSC1", "&Swap OSC Parameters", "&MIDI", "&MIDI Set Up...\tCtrl+M", "-", "&All Notes Off\tCtrl+A", "-",
+      "MIDI &Log..."};
   EXPECT_EQ(seen, expected);
   // Single program: the Edit menu is grey; None: All Notes Off is grey.
   EXPECT_FALSE(app->EditMenu()->menuAction()->isEnabled());
@@ -197,6 +199,34 @@ TEST_F(EditorShell, FileTypeRegistrationIsWrittenOnce) {
   StartEditor();
   ASSERT_EQ(::stat(SettingsPath().toLocal8Bit().constData(), &after), 0);
   EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+// A start and a close that change no setting leave vxzp.ini as it was: no
+// write, and no temporary made beside it, so its folder is untouched too.
+TEST_F(EditorShell, ARunThatChangesNoSettingLeavesTheSettingsFileUntouched) {
+  StartEditor();
+  ASSERT_TRUE(app->OnCloseRequested());
+  TearDown();
+  const QByteArray ini = SettingsPath().toLocal8Bit(), folder = dir.path().toLocal8Bit();
+  ASSERT_TRUE(QFile::exists(SettingsPath()));
+  // Both times far back: any write, or a temporary made and renamed, moves one.
+  const timespec longAgo[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, ini.constData(), longAgo, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, folder.constData(), longAgo, 0), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(ini.constData(), &before), 0);
+  const auto untouched = [&](const char* when) {
+    struct stat file {}, dirNow {};
+    ASSERT_EQ(::stat(ini.constData(), &file), 0);
+    ASSERT_EQ(::stat(folder.constData(), &dirNow), 0);
+    EXPECT_EQ(file.st_ino, before.st_ino) << when;
+    EXPECT_EQ(file.st_mtim.tv_sec, longAgo[1].tv_sec) << when;
+    EXPECT_EQ(dirNow.st_mtim.tv_sec, longAgo[1].tv_sec) << when;
+  };
+  StartEditor();
+  untouched("after the start with the association in place");
+  ASSERT_TRUE(app->OnCloseRequested());
+  untouched("after a close at the same place");
 }
 
 TEST_F(EditorShell, KeyboardButtonAndPanelPlaces) {
