@@ -25,18 +25,18 @@ constexpr int kOscBasic = 601, kColor = 602, kVdfModulation = 603, kVdf = 604, k
 ParamDescriptor Byte(G g, std::string_view name, int dialog, std::size_t offset, int min, int max) {
   const bool isSigned = min < 0;
   return {g, name, dialog, static_cast<std::uint8_t>(offset), 0xFF, isSigned, min, max,
-          isSigned ? ParamForm::SignedNumber : ParamForm::Number, {}};
+          isSigned ? ParamForm::SignedNumber : ParamForm::Number, {}, ParamKind::Number};
 }
 
 ParamDescriptor Words(G g, std::string_view name, int dialog, std::size_t offset, std::uint8_t mask, W words,
-                      int min = 0) {
+                      int min = 0, ParamKind kind = ParamKind::Choice) {
   return {g, name, dialog, static_cast<std::uint8_t>(offset), mask, min < 0, min,
-          min + static_cast<int>(words.size()) - 1, ParamForm::Word, words};
+          min + static_cast<int>(words.size()) - 1, ParamForm::Word, words, kind};
 }
 
 ParamDescriptor Unused(G g, std::string_view name, std::size_t offset, std::uint8_t mask) {
   return {g, name, 0, static_cast<std::uint8_t>(offset), mask, false, 0, mask >> std::countr_zero(mask),
-          ParamForm::UnusedBits, {}};
+          ParamForm::UnusedBits, {}, ParamKind::Choice};
 }
 
 // The four sign boxes "AT" "DT" "ST" "RT" of one EgTimeSigns byte.
@@ -44,17 +44,19 @@ void Signs(std::vector<ParamDescriptor>& t, G g, const std::array<std::string_vi
            std::size_t offset) {
   for (int k = 0; k < kEgSegments; ++k) {
     t.push_back({g, names[static_cast<std::size_t>(k)], dialog, static_cast<std::uint8_t>(offset),
-                 static_cast<std::uint8_t>(0x11 << k), false, -1, 1, ParamForm::EgTimeSign, kSignWords});
+                 static_cast<std::uint8_t>(0x11 << k), false, -1, 1, ParamForm::EgTimeSign, kSignWords,
+                 ParamKind::Choice});
   }
 }
 
 ParamDescriptor Note(G g, std::string_view name, int dialog, std::size_t offset) {
-  return {g, name, dialog, static_cast<std::uint8_t>(offset), 0xFF, false, 0, 127, ParamForm::NoteName, {}};
+  return {g, name, dialog, static_cast<std::uint8_t>(offset), 0xFF, false, 0, 127, ParamForm::NoteName, {},
+          ParamKind::Number};
 }
 
 ParamDescriptor MultiSound(std::string_view name, std::size_t offset) {
   return {G::OscBasic, name, kOscBasic, static_cast<std::uint8_t>(offset), 0xFF, false, 0,
-          kMultiSoundListSize - 1, ParamForm::MultiSound, {}};
+          kMultiSoundListSize - 1, ParamForm::MultiSound, {}, ParamKind::OrderedChoice};
 }
 
 void Vdf(std::vector<ParamDescriptor>& t, int o) {
@@ -133,10 +135,12 @@ std::vector<ParamDescriptor> BuildTable() {
   t.push_back(Words(G::OscBasic, "Hold", kOscBasic, offs::kModeFlags, 0x08, kKeySyncTexts));
   t.push_back(MultiSound("OSC1 Multi Sound", offs::kOsc1MultiSound));
   t.push_back(Byte(G::OscBasic, "OSC1 Level", kOscBasic, osc1(osc::kLevel), 0, 99));
-  t.push_back(Words(G::OscBasic, "OSC1 Octave", kOscBasic, offs::kOsc1Octave, 0xFF, kOctaveWords, kOctaveCodeMin));
+  t.push_back(Words(G::OscBasic, "OSC1 Octave", kOscBasic, offs::kOsc1Octave, 0xFF, kOctaveWords, kOctaveCodeMin,
+                    ParamKind::OrderedChoice));
   t.push_back(MultiSound("OSC2 Multi Sound", offs::kOsc2MultiSound));
   t.push_back(Byte(G::OscBasic, "OSC2 Level", kOscBasic, osc2(osc::kLevel), 0, 99));
-  t.push_back(Words(G::OscBasic, "OSC2 Octave", kOscBasic, offs::kOsc2Octave, 0xFF, kOctaveWords, kOctaveCodeMin));
+  t.push_back(Words(G::OscBasic, "OSC2 Octave", kOscBasic, offs::kOsc2Octave, 0xFF, kOctaveWords, kOctaveCodeMin,
+                    ParamKind::OrderedChoice));
   t.push_back(Byte(G::OscBasic, "Interval", kOscBasic, offs::kInterval, -12, 12));
   t.push_back(Byte(G::OscBasic, "Detune", kOscBasic, offs::kDetune, -50, 50));
   t.push_back(Byte(G::OscBasic, "Delay Start", kOscBasic, offs::kDelayStart, 0, 99));
@@ -236,6 +240,11 @@ unsigned BitsForValue(const ParamDescriptor& d, int value) {
     default: break;
   }
   return static_cast<unsigned>(value) & (static_cast<unsigned>(d.mask) >> Shift(d));
+}
+
+bool EditedOnlyInDouble(const ParamDescriptor& d) {
+  return (d.offset >= offs::kOsc2MultiSound && d.offset <= offs::kDelayStart) ||
+         d.offset >= OscOffset(1, osc::kPitchEgIntensity);
 }
 
 bool NamesDrumKits(const ProgramData& program, const ParamDescriptor& d) {

@@ -47,6 +47,15 @@ enum class ParamForm : std::uint8_t {
   UnusedBits,    // bits that carry no parameter, shown in place as "0x00"
 };
 
+// What lies between two values, for the changes that step, draw or blend
+// parameters rather than set them.
+enum class ParamKind : std::uint8_t {
+  Number,         // a scroll bar's number: a value between two others lies between them
+  OrderedChoice,  // an octave, a place in the multisound list (kept by family): near is alike, yet
+                  // nothing lies between two of them
+  Choice,         // radio buttons, a check box, a sign box: the values have no order
+};
+
 struct ParamDescriptor {
   ParamGroup group;
   std::string_view name;  // the dialog's words without mnemonics, unique within the group
@@ -58,6 +67,7 @@ struct ParamDescriptor {
   int max;                // 0 to 3 instead for OSC1 in Drums mode, see ValueRange)
   ParamForm form;
   std::span<const std::string_view> words;  // Word and EgTimeSign: the text of each value
+  ParamKind kind;
 };
 
 // Every parameter, group by group in panel order, and within a group in the
@@ -90,6 +100,10 @@ struct ValueRange {
 // The values offered in this program: OSC1's multisound offers the four
 // drum kits in Drums mode.
 ValueRange ValuesOffered(const ProgramData& program, const ParamDescriptor& d);
+// Whether the dialogs edit it only in Double mode: OSC2's block and bytes 3
+// to 7 (OSC2's multisound and octave, Interval, Detune, Delay Start). It
+// stays stored in the other modes, locked in the dialogs.
+bool EditedOnlyInDouble(const ParamDescriptor& d);
 // Whether the drum kit names name this multisound.
 bool NamesDrumKits(const ProgramData& program, const ParamDescriptor& d);
 

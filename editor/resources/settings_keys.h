@@ -12,6 +12,11 @@ inline constexpr std::string_view kGrayDlg = "GrayDlg";
 inline constexpr std::string_view kMidiPort = "MIDIPort";
 inline constexpr std::string_view kMidiChannel = "MIDIChannel";
 inline constexpr std::string_view kSendNewestOnly = "SendNewestOnly";
+// Mutate, Randomize and Morph: the locks as FormatLocks writes them, and
+// Mutate's strength (1 to 10).
+inline constexpr std::string_view kVariationSection = "Variation";
+inline constexpr std::string_view kLocks = "Locks";
+inline constexpr std::string_view kMutateStrength = "MutateStrength";
 inline constexpr std::string_view kExtensions = "Extensions";
 inline constexpr std::string_view kZpExtension = "zp";
 
