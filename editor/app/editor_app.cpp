@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QShortcut>
+#include <iostream>
 
 #include "app/about_box.h"
 #include "app/file_type_registration.h"
@@ -46,6 +47,10 @@ EditorApp::EditorApp(MidiBackend& backend, UiServices ui)
   // this thread's event loop.
   midi_.SetNoticeWake(
       [this] { QMetaObject::invokeMethod(this, [this] { midi_.DeliverNotices(); }, Qt::QueuedConnection); });
+  // A chosen port that went, or was not there at start, is looked for once
+  // a second; and one that is there, to notice its going.
+  portWatch_.setInterval(1000);
+  connect(&portWatch_, &QTimer::timeout, this, &EditorApp::WatchPort);
   handedRetry_.setSingleShot(true);
   handedRetry_.setInterval(200);
   connect(&handedRetry_, &QTimer::timeout, this, &EditorApp::OpenHandedFiles);
@@ -98,6 +103,12 @@ void EditorApp::Start(const StartOptions& options) {
 
   midi_.InitMidiOutput();
   storedChannel_ = ReadMidiSettings(*settings_, midi_, CurrentEffectLevels());
+  WatchPortFromNowOn();
+  // Once a run, for whoever started the editor from a shell; asked from the
+  // event loop, so that the window is up before the MIDI system is waited for.
+  QTimer::singleShot(0, this, [this] {
+    if (!midi_.MidiSystemFound()) std::cerr << std::string(kNoMidiSystemText) + "\n" << std::flush;
+  });
 
   document_.NewProgram();
 
@@ -264,27 +275,66 @@ void EditorApp::OpenKeyboardDialog() {
 
 void EditorApp::RunMidiSetup() {
   const int channel = midi_.GetMidiChannel() + 1;
-  MidiSetupDialog dialog(midi_.OutputPortNames(), midi_.VirtualPortAvailable(), midi_.GetPortSetting(), channel,
-                         grayMode_, registry_, window_.get());
+  MidiSetupDialog dialog(midi_.OutputPortNames(), midi_.VirtualPortAvailable(), midi_.GetPortSetting(),
+                         midi_.GetPortName(), channel, grayMode_, registry_, window_.get());
   dialog.SetSendNewestOnly(midi_.SendNewestOnly());
+  // Ports plugged in or taken away while the dialog is open show in its list.
+  dialog.FollowPorts([this] { return midi_.OutputPortNames(); });
+  if (!midi_.MidiSystemFound()) dialog.ShowNotice(kNoMidiSystemText);
   if (ui_.modal.Run(dialog) == QDialog::Accepted) {
     if (dialog.SendNewestOnly() != midi_.SendNewestOnly()) {
       midi_.SetSendNewestOnly(dialog.SendNewestOnly());
       WriteSendNewestOnly(*settings_, dialog.SendNewestOnly());
     }
     midi_.SetMidiChannel(dialog.Channel() - 1);
-    // No entry selected (the stored port is gone): keep the setting.
-    if (dialog.SelectedPort() >= 0) midi_.SetPortSetting(dialog.SelectedPort());
+    // What OK writes of the port: the chosen entry with its name; nothing
+    // new for the remembered port that is not connected, which is still
+    // looked for; the number as held when no entry is selected.
+    enum class PortKeys { Chosen, Kept, Held };
+    PortKeys keys = PortKeys::Held;
+    if (dialog.SelectedPort() >= 0) {
+      midi_.SetPortSetting(dialog.SelectedPort(), dialog.SelectedPortName());
+      keys = PortKeys::Chosen;
+    } else if (dialog.NotConnectedSelected()) {
+      if (dialog.SelectedPortName() == midi_.GetPortName()) {
+        keys = PortKeys::Kept;
+      } else {
+        // Chosen here, and gone before OK.
+        midi_.SetPortSetting(0, dialog.SelectedPortName());
+        keys = PortKeys::Chosen;
+      }
+    }
     midi_.ApplyPortSetting(CurrentEffectLevels());
     // Written once the levels went out: a chosen port that failed to open
     // is stored as None, so the next start does not fail on it again.
-    midi_.WhenSent([this, chosen = dialog.Channel()] {
-      WriteMidiSettings(*settings_, midi_.GetPortSetting(), chosen, storedChannel_);
+    midi_.WhenSent([this, chosen = dialog.Channel(), keys] {
+      switch (keys) {
+        case PortKeys::Chosen:
+          WriteMidiSettings(*settings_, midi_.GetPortSetting(), midi_.GetPortName(), chosen, storedChannel_);
+          break;
+        case PortKeys::Kept: WriteMidiChannel(*settings_, chosen, storedChannel_); break;
+        case PortKeys::Held: WriteMidiSettings(*settings_, midi_.GetPortSetting(), chosen, storedChannel_); break;
+      }
     });
+    WatchPortFromNowOn();
   }
   // Whichever way it closed, the port is opened afresh and the program sent.
   midi_.ReopenMidiOutput();
   SendProgramDump();
+}
+
+void EditorApp::WatchPortFromNowOn() {
+  if (midi_.WatchingPort()) portWatch_.start();
+  else portWatch_.stop();
+}
+
+void EditorApp::WatchPort() {
+  if (!midi_.WatchingPort()) {
+    portWatch_.stop();
+    return;
+  }
+  // The chosen port came back: the module hears the program on the screen.
+  if (midi_.WatchPort()) SendProgramDump();
 }
 
 void EditorApp::ShowAbout() {

@@ -93,6 +93,8 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   void ShowAbout();
   EffectLevels CurrentEffectLevels() const { return keyboard_.levels; }
   void RunMidiSetup();
+  void WatchPortFromNowOn();
+  void WatchPort();
   void OpenHandedFiles();
 
   // DocumentUi
@@ -134,6 +136,7 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   PanelDialogs* panelDialogs_ = nullptr;
   std::unique_ptr<PanelDialogs> ownDialogs_;
   int storedChannel_ = 1;
+  QTimer portWatch_;  // runs while a port chosen by name is looked after
   std::deque<QString> handedFiles_;
   QTimer handedRetry_;  // looks again once a running dialog may have closed
   bool openingHanded_ = false;

@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "files/file_dialogs.h"
 #include "midi/rtmidi_backend.h"
+#include "midi/shell_commands.h"
 #include "platform/config_paths.h"
 #include "platform/gui/font_warm_up.h"
 #include "platform/gui/single_instance.h"
@@ -24,6 +25,15 @@ int main(int argc, char** argv) {
   // display is needed, no window opens and no settings are touched.
   const zp::CommandLine line = zp::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (const int code = zp::AnswerCommandLine(line, std::cout, std::cerr); code >= 0) return code;
+  // --list-ports and --send need the MIDI system alone: no display, no
+  // window, and a running editor is left alone.
+  if (line.action == zp::CommandLine::Action::ListPorts || line.action == zp::CommandLine::Action::Send) {
+    zp::RtMidiBackend midi;
+    if (line.action == zp::CommandLine::Action::ListPorts) return zp::ListPortsCommand(midi, std::cout, std::cerr);
+    const zp::platform::ProfileFile settings(zp::platform::ConfigHome() + "/vxzp.ini");
+    return zp::SendCommand({line.sendFile, line.sendPort, line.sendChannel}, settings, midi, zp::SteadyWireClock(),
+                           std::cerr);
+  }
   // Read while Qt starts; the window waits for it below.
   zp::platform::FontConfigWarmUp fonts;
   // The MIDI system is looked for meanwhile too, on a thread of its own,

@@ -6,14 +6,22 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zp {
+
+// Why MIDI Setup offers no port, and what to do about it.
+inline constexpr std::string_view kNoMidiSystemText =
+    "No MIDI system found: start the JACK server or load the ALSA sequencer.";
 
 class MidiBackend {
  public:
   virtual ~MidiBackend() = default;
 
+  // Whether a MIDI system answered at all (an ALSA sequencer or a JACK
+  // server); without one there is no port to offer.
+  virtual bool SystemFound() { return true; }
   // Output ports in the MIDI system's order.
   virtual std::vector<std::string> OutputPortNames() = 0;
   // Whether the editor can offer a port of its own.

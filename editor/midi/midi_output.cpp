@@ -12,9 +12,9 @@ constexpr int kChannels = 16;
 }  // namespace
 
 MidiOutput::MidiOutput(MidiBackend& backend, MidiOutputUi& ui, WireClock& clock)
-    : ui_(ui), clock_(&clock), port_(backend, clock, [this](std::string_view text, unsigned generation) {
-        if (threaded_) PostNotice([this, text, generation] { PortFailed(text, generation); });
-        else PortFailed(text, generation);
+    : ui_(ui), clock_(&clock), port_(backend, clock, [this](const PortNews& news) {
+        if (threaded_) PostNotice([this, news] { PortNewsArrived(news); });
+        else PortNewsArrived(news);
       }) {}
 
 MidiOutput::~MidiOutput() {
@@ -45,10 +45,42 @@ void MidiOutput::OnPort(std::function<void(MidiPort&)> job, bool dump) {
   if (const auto deadline = port_.TakeWireDeadline()) clock_->SleepUntil(*deadline);
 }
 
-void MidiOutput::PortFailed(std::string_view text, unsigned generation) {
+void MidiOutput::PortNewsArrived(const PortNews& news) {
   // A port chosen since then stands; the one that failed falls back to None.
-  if (generation == portGeneration_) portSetting_ = 0;
-  ui_.ShowMidiWarning(text);
+  const bool current = news.generation == portGeneration_;
+  switch (news.kind) {
+    case PortNews::Kind::Opened:
+      if (!current) return;
+      portSetting_ = news.setting;
+      if (watch_ != Watch::Off) watch_ = Watch::Chosen;
+      return;
+    case PortNews::Kind::Missing:
+      if (current) {
+        portSetting_ = 0;
+        if (watch_ != Watch::Off) watch_ = Watch::Gone;  // the name is kept, to be watched for
+      }
+      break;
+    case PortNews::Kind::CannotOpen:
+      if (current) {
+        portSetting_ = 0;
+        // A port that is there but will not open is given up, as a port
+        // chosen by number is; one coming back may just not be ready yet.
+        if (news.quiet) {
+          watch_ = Watch::Gone;
+        } else {
+          portName_.clear();
+          watch_ = Watch::Off;
+        }
+      }
+      break;
+    case PortNews::Kind::CannotSend:
+      if (current) {
+        portSetting_ = 0;
+        if (watch_ != Watch::Off) watch_ = Watch::Lost;
+      }
+      break;
+  }
+  if (!news.quiet) ui_.ShowMidiWarning(news.kind == PortNews::Kind::CannotSend ? kCannotSendText : kCannotOpenText);
 }
 
 void MidiOutput::PostNotice(std::function<void()> notice) {
@@ -99,10 +131,45 @@ void MidiOutput::SetSendNewestOnly(bool on) {
   DeliverNotices();
 }
 
-void MidiOutput::SetPortSetting(int port) {
+void MidiOutput::SetPortSetting(int port, std::string name) {
   portSetting_ = port;
+  portName_ = std::move(name);
+  // The editor's own port cannot go away.
+  watch_ = portName_.empty() || portName_ == kMapperName ? Watch::Off : Watch::Chosen;
   const unsigned generation = ++portGeneration_;
-  OnPort([port, generation](MidiPort& p) { p.SetPortSetting(port, generation); });
+  OnPort([port, name = portName_, generation](MidiPort& p) { p.SetPortSetting(port, name, generation); });
+}
+
+bool MidiOutput::WatchPort() {
+  if (watch_ == Watch::Off) return false;
+  const bool there = FindPortName(OutputPortNames(), portName_).has_value();
+  switch (watch_) {
+    case Watch::Off: break;
+    case Watch::Chosen:
+      // JACK and the ALSA sequencer take messages for a port that went
+      // without a complaint, so its going is seen here.
+      if (!there) {
+        watch_ = Watch::Gone;
+        CloseMidiOutput();
+      }
+      break;
+    case Watch::Lost:
+      if (!there) watch_ = Watch::Gone;
+      break;
+    case Watch::Gone: {
+      if (!there) break;
+      watch_ = Watch::Chosen;
+      const unsigned generation = ++portGeneration_;
+      OnPort([port = portSetting_, name = portName_, generation](MidiPort& p) {
+        p.SetPortSetting(port, name, generation);
+        p.Open(true);
+      });
+      // With the sender, the program waits behind the open and goes out
+      // only when it opened.
+      return sender_ ? true : port_.IsOpen();
+    }
+  }
+  return false;
 }
 
 std::vector<std::string> MidiOutput::OutputPortNames() {
@@ -113,6 +180,11 @@ std::vector<std::string> MidiOutput::OutputPortNames() {
 bool MidiOutput::VirtualPortAvailable() {
   std::lock_guard lock(portMutex_);
   return port_.Backend().VirtualPortAvailable();
+}
+
+bool MidiOutput::MidiSystemFound() {
+  std::lock_guard lock(portMutex_);
+  return port_.Backend().SystemFound();
 }
 
 bool MidiOutput::OpenMidiOutput() {
@@ -166,7 +238,7 @@ void MidiOutput::SendEffectLevels(const EffectLevels& levels) {
 void MidiOutput::ApplyPortSetting(const EffectLevels& levels) {
   // The menu follows the setting as it was asked for: a failed open while
   // the levels go out sets the port to None but leaves the command enabled.
-  const bool portChosen = portSetting_ != 0;
+  const bool portChosen = portSetting_ != 0 || !portName_.empty();
   if (portChosen) SendEffectLevels(levels);
   ui_.SetAllNotesOffEnabled(portChosen);
 }

@@ -62,13 +62,32 @@ class MidiOutput {
 
   void SetMidiChannel(int channel) { midiChannel_ = channel; }
   int GetMidiChannel() const { return midiChannel_; }
-  void SetPortSetting(int port);
+  // `name` is the port as MIDI Setup lists it ("MIDI Mapper" for the
+  // editor's own), empty for a setting kept by number alone. A name wins:
+  // its port is opened wherever it stands in the list now, the number
+  // follows it, and when no port has the name nothing is opened in its place.
+  void SetPortSetting(int port, std::string name = {});
   int GetPortSetting() const { return portSetting_; }
+  // The chosen port's name; kept while that port is missing, so that it can
+  // be opened again when it is back. Empty for None and for a failed open.
+  const std::string& GetPortName() const { return portName_; }
+
+  // Looking after a port chosen by name (other than the editor's own):
+  // whether there is one to look after, and whether it is missing now.
+  bool WatchingPort() const { return watch_ != Watch::Off; }
+  bool PortMissing() const { return watch_ == Watch::Gone; }
+  // One look at the MIDI system's ports, for the editor to make about once
+  // a second. A port that went is closed; the next message that would open
+  // it says so, once. A missing port that is there again is reopened without
+  // a word: then true, and the caller sends the program so that the module
+  // is in step again.
+  bool WatchPort();
 
   // The MIDI system's output ports and whether the editor's own port can be
   // offered, asked safely while the sender thread sends.
   std::vector<std::string> OutputPortNames();
   bool VirtualPortAvailable();
+  bool MidiSystemFound();
 
   // "Send newest only". Turning it off sends what is waiting first.
   void SetSendNewestOnly(bool on);
@@ -104,7 +123,7 @@ class MidiOutput {
  private:
   // Runs `job` on the port: here and now, or on the sender thread.
   void OnPort(std::function<void(MidiPort&)> job, bool dump = false);
-  void PortFailed(std::string_view text, unsigned generation);
+  void PortNewsArrived(const PortNews& news);
   void PostNotice(std::function<void()> notice);
 
   MidiOutputUi& ui_;
@@ -113,7 +132,13 @@ class MidiOutput {
   std::mutex portMutex_;  // the port's backend, while the sender runs
   int midiChannel_ = 0;
   int portSetting_ = 0;
+  std::string portName_;
   unsigned portGeneration_ = 0;  // counts the settings handed to the port
+  // A port chosen by name: Chosen while it is there as far as is known;
+  // Lost when it refused a message and may still be listed; Gone once it
+  // is missing from the list.
+  enum class Watch { Off, Chosen, Lost, Gone };
+  Watch watch_ = Watch::Off;
   bool threaded_ = false;        // read by the sender thread, set only while none runs
   std::mutex noticeMutex_;
   std::deque<std::function<void()>> notices_;

@@ -22,6 +22,38 @@ WireClock& SteadyWireClock() {
   return clock;
 }
 
+namespace {
+
+// "NAME 20:0" -> "NAME"; a name without the numbers stays as it is.
+std::string_view WithoutAlsaAddress(std::string_view name) {
+  const std::size_t space = name.rfind(' ');
+  if (space == std::string_view::npos) return name;
+  const std::string_view address = name.substr(space + 1);
+  const std::size_t colon = address.find(':');
+  const auto digits = [](std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (colon == std::string_view::npos || !digits(address.substr(0, colon)) || !digits(address.substr(colon + 1))) {
+    return name;
+  }
+  return name.substr(0, space);
+}
+
+}  // namespace
+
+std::optional<std::size_t> FindPortName(const std::vector<std::string>& names, std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) return i;
+  }
+  const std::string_view bare = WithoutAlsaAddress(name);
+  if (bare.size() == name.size()) return std::nullopt;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (WithoutAlsaAddress(names[i]) == bare) return i;
+  }
+  return std::nullopt;
+}
+
 ShortMessage MakeShortMessage(int status, int data1, int data2) {
   ShortMessage m;
   m.bytes = {static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1), static_cast<std::uint8_t>(data2)};
@@ -31,24 +63,41 @@ ShortMessage MakeShortMessage(int status, int data1, int data2) {
   return m;
 }
 
-bool MidiPort::Open() {
+bool MidiPort::Open(bool quiet) {
   if (open_) Close();
   const int p = setting_;
-  if (p == 0) return false;
+  if (p == 0 && name_.empty()) return false;
   bool ok = false;
-  if (p > 0) {
+  bool missing = false;
+  int at = p;
+  if (!name_.empty()) {
+    // A port chosen by name is opened wherever it stands now, and no other
+    // device takes its place when it is not there.
+    const std::vector<std::string> names = backend_.OutputPortNames();
+    if (name_ == kMapperName) {
+      at = static_cast<int>(names.size()) + 1;
+      ok = backend_.OpenVirtualPort();
+    } else if (const auto index = FindPortName(names, name_)) {
+      at = static_cast<int>(*index) + 1;
+      ok = backend_.OpenPort(static_cast<unsigned>(*index));
+    } else {
+      missing = true;
+    }
+  } else if (p > 0) {
     const auto count = backend_.OutputPortNames().size();
     ok = static_cast<std::size_t>(p) > count ? backend_.OpenVirtualPort()
                                              : backend_.OpenPort(static_cast<unsigned>(p - 1));
   }
   if (ok) {
     open_ = true;
+    if (!name_.empty()) notify_({PortNews::Kind::Opened, at, generation_, quiet});
     return true;
   }
   // Later attempts with this setting stay silent.
   setting_ = 0;
+  name_.clear();
   open_ = false;
-  failed_(kCannotOpenText, generation_);
+  notify_({missing ? PortNews::Kind::Missing : PortNews::Kind::CannotOpen, 0, generation_, quiet});
   return false;
 }
 
@@ -63,7 +112,8 @@ bool MidiPort::SendOrFail(std::span<const std::uint8_t> message) {
   // With the setting at 0 the following messages are dropped silently.
   Close();
   setting_ = 0;
-  failed_(kCannotSendText, generation_);
+  name_.clear();
+  notify_({PortNews::Kind::CannotSend, 0, generation_, false});
   return false;
 }
 

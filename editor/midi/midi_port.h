@@ -12,8 +12,10 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "midi/midi_backend.h"
 #include "program/program_dump.h"
@@ -22,6 +24,14 @@ namespace zp {
 
 inline constexpr std::string_view kCannotOpenText = "Cannot open MIDI output device.";
 inline constexpr std::string_view kCannotSendText = "Cannot send to MIDI output device.";
+// The editor's own port, as MIDI Setup lists it and "MIDIPortName" keeps it.
+inline constexpr std::string_view kMapperName = "MIDI Mapper";
+
+// Where the port of a remembered name stands in the MIDI system's list now:
+// the entry of that name, or else the first whose name differs only in the
+// client and port numbers that ALSA puts at the end ("UM-ONE:UM-ONE MIDI 1
+// 20:0" plugged in again as "... 24:0"). Nothing when no port has the name.
+std::optional<std::size_t> FindPortName(const std::vector<std::string>& names, std::string_view name);
 
 // The time the output keeps for the wire. The editor waits on the steady
 // clock; a test puts in a clock that only records.
@@ -54,22 +64,37 @@ struct DumpMessages {
   ProgramDump dump{};
 };
 
+// What became of the port, told to the output on the thread that keeps it.
+struct PortNews {
+  enum class Kind {
+    Opened,      // a port chosen by name, now at `setting`
+    Missing,     // no port has the chosen name
+    CannotOpen,  // the MIDI system refused to open it
+    CannotSend,  // it refused a message and was closed
+  };
+  Kind kind;
+  int setting = 0;
+  unsigned generation = 0;  // of the port setting it concerns
+  bool quiet = false;       // a failure nobody is to be told of
+};
+
 class MidiPort {
  public:
-  // Called when the port cannot be opened or refuses a message, with the
-  // generation of the port setting that failed.
-  using Failed = std::function<void(std::string_view text, unsigned generation)>;
+  using Notify = std::function<void(const PortNews&)>;
 
-  MidiPort(MidiBackend& backend, WireClock& clock, Failed failed)
-      : backend_(backend), clock_(&clock), failed_(std::move(failed)) {}
+  MidiPort(MidiBackend& backend, WireClock& clock, Notify notify)
+      : backend_(backend), clock_(&clock), notify_(std::move(notify)) {}
 
   void SetClock(WireClock& clock) { clock_ = &clock; }
-  void SetPortSetting(int setting, unsigned generation) {
+  // `name` (may be empty) wins over the number when the port is opened.
+  void SetPortSetting(int setting, std::string name, unsigned generation) {
     setting_ = setting;
+    name_ = std::move(name);
     generation_ = generation;
   }
   void Reset() { open_ = false; }
-  bool Open();
+  // `quiet`: a failure is told as such, for nobody to be shown it.
+  bool Open(bool quiet = false);
   void Close();
   bool IsOpen() const { return open_; }
 
@@ -87,8 +112,9 @@ class MidiPort {
 
   MidiBackend& backend_;
   WireClock* clock_;
-  Failed failed_;
+  Notify notify_;
   int setting_ = 0;
+  std::string name_;
   unsigned generation_ = 0;
   std::atomic<bool> open_ = false;  // also read by the user-interface thread
   std::optional<WireClock::TimePoint> wireDeadline_;

@@ -5,7 +5,8 @@
 namespace zp {
 
 int ReadMidiSettings(const platform::ProfileFile& settings, MidiOutput& output, const EffectLevels& levels) {
-  output.SetPortSetting(settings.GetInt(keys::kSection, keys::kMidiPort, 0));
+  output.SetPortSetting(settings.GetInt(keys::kSection, keys::kMidiPort, 0),
+                        settings.GetString(keys::kSection, keys::kMidiPortName, ""));
   const int storedChannel = settings.GetInt(keys::kSection, keys::kMidiChannel, 1);
   const int channel = storedChannel - 1;
   output.SetMidiChannel(channel < 0 || channel > 15 ? 0 : channel);
@@ -17,6 +18,17 @@ int ReadMidiSettings(const platform::ProfileFile& settings, MidiOutput& output, 
 
 void WriteMidiSettings(const platform::ProfileFile& settings, int port, int channel, int& storedChannel) {
   settings.WriteInt(keys::kSection, keys::kMidiPort, port);
+  WriteMidiChannel(settings, channel, storedChannel);
+}
+
+void WriteMidiSettings(const platform::ProfileFile& settings, int port, std::string_view portName, int channel,
+                       int& storedChannel) {
+  settings.WriteInt(keys::kSection, keys::kMidiPort, port);
+  settings.WriteString(keys::kSection, keys::kMidiPortName, portName);
+  WriteMidiChannel(settings, channel, storedChannel);
+}
+
+void WriteMidiChannel(const platform::ProfileFile& settings, int channel, int& storedChannel) {
   if (channel != storedChannel) {
     settings.WriteInt(keys::kSection, keys::kMidiChannel, channel);
     storedChannel = channel;

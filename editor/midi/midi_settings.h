@@ -6,7 +6,8 @@
 
 namespace zp {
 
-// Reads "MIDIPort" (default 0, taken as it is), "MIDIChannel" (default 1;
+// Reads "MIDIPort" (default 0, taken as it is) with "MIDIPortName" (default
+// empty: the number alone counts), "MIDIChannel" (default 1;
 // outside 1-16 it means channel 1) and "SendNewestOnly" (default 0, any other
 // number turns it on), sets them on the output and applies the port setting.
 // Returns the channel number as stored, before the range check.
@@ -15,6 +16,11 @@ int ReadMidiSettings(const platform::ProfileFile& settings, MidiOutput& output, 
 // After OK in MIDI Setup: "MIDIPort" always; "MIDIChannel" (1-16) only when
 // it differs from the stored number, which then follows it.
 void WriteMidiSettings(const platform::ProfileFile& settings, int port, int channel, int& storedChannel);
+// The same with "MIDIPortName" beside "MIDIPort" (empty for None).
+void WriteMidiSettings(const platform::ProfileFile& settings, int port, std::string_view portName, int channel,
+                       int& storedChannel);
+// "MIDIChannel" alone, on the same rule, when the port keys stay as they are.
+void WriteMidiChannel(const platform::ProfileFile& settings, int channel, int& storedChannel);
 
 // After OK in MIDI Setup turned "send newest only" on or off.
 void WriteSendNewestOnly(const platform::ProfileFile& settings, bool on);

@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 
+#include "midi/midi_port.h"
 #include "platform/gui/control_ids.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/gray_look.h"
@@ -23,11 +25,20 @@ constexpr int kWidth = 145;
 constexpr int kHeight = 68;
 constexpr std::uint32_t kChannelTextId = 4;
 constexpr int kSendNewestOnlyId = 8;
+// A line below the check box, for what the user should know about the MIDI
+// system; the dialog grows to show it.
+constexpr int kNoticeId = 9;
+constexpr int kNoticeTop = 66;
+constexpr int kNoticeHeight = 26;
+constexpr std::string_view kNotConnected = " (not connected)";
+// How often the list looks for ports that came or went.
+constexpr int kFollowMs = 1000;
 }  // namespace
 
-MidiSetupDialog::MidiSetupDialog(const std::vector<std::string>& ports, bool mapper, int portSetting, int channel,
-                                 bool grayMode, WindowRefRegistry& registry, QWidget* owner)
-    : QDialog(owner), registry_(registry) {
+MidiSetupDialog::MidiSetupDialog(const std::vector<std::string>& ports, bool mapper, int portSetting,
+                                 std::string_view portName, int channel, bool grayMode, WindowRefRegistry& registry,
+                                 QWidget* owner)
+    : QDialog(owner), names_(ports), mapper_(mapper), registry_(registry) {
   setWindowTitle(QStringLiteral("MIDI Setup"));
   setFont(platform::DialogFont());
   setFixedSize(DialogRect(0, 0, kWidth, kHeight).size());
@@ -78,13 +89,20 @@ MidiSetupDialog::MidiSetupDialog(const std::vector<std::string>& ports, bool map
     }
   });
 
-  ports_->addItem(QStringLiteral("None"));
-  for (const std::string& name : ports) ports_->addItem(QString::fromStdString(name));
-  if (mapper) ports_->addItem(QStringLiteral("MIDI Mapper"));
-  int select = portSetting;
-  if (select > ports_->count()) --select;
-  // A stored port that names no entry any more selects none; OK then keeps it.
-  ports_->setCurrentIndex(select >= 0 && select < ports_->count() ? select : -1);
+  if (!portName.empty()) {
+    // The name wins over the number, which may have been another port's.
+    const std::string name(portName);
+    missing_.push_back(name);
+    FillPorts();
+    SelectName(name);
+  } else {
+    FillPorts();
+    int select = portSetting;
+    if (select > ports_->count()) --select;
+    // A stored port that names no entry any more selects none; OK then keeps it.
+    ports_->setCurrentIndex(select >= 0 && select < ports_->count() ? select : -1);
+  }
+  connect(&follow_, &QTimer::timeout, this, [this] { ShowPorts(listPorts_()); });
   platform::ApplyGrayLook(this, grayMode);
   platform::PlaceAtTemplatePosition(this, owner, 50, 30);
 }
@@ -93,7 +111,88 @@ MidiSetupDialog::~MidiSetupDialog() { registry_.mc_RemoveWRefCon(channel_); }
 
 QWidget* MidiSetupDialog::Control(int id) const { return platform::FindControl(this, id); }
 
-int MidiSetupDialog::SelectedPort() const { return ports_->currentIndex(); }
+int MidiSetupDialog::RealEntries() const { return 1 + static_cast<int>(names_.size()) + (mapper_ ? 1 : 0); }
+
+bool MidiSetupDialog::Connected(const std::string& name) const {
+  return name == kMapperName ? mapper_ : FindPortName(names_, name).has_value();
+}
+
+void MidiSetupDialog::FillPorts() {
+  // Entry k is port setting k: "None", the system's ports, "MIDI Mapper";
+  // a remembered port that is not there comes after them, outside that count.
+  ports_->clear();
+  ports_->addItem(QStringLiteral("None"));
+  for (const std::string& name : names_) ports_->addItem(QString::fromStdString(name));
+  if (mapper_) ports_->addItem(QString::fromUtf8(kMapperName.data(), kMapperName.size()));
+  shownMissing_.clear();
+  for (const std::string& name : missing_) {
+    if (Connected(name)) continue;
+    shownMissing_.push_back(name);
+    ports_->addItem(QString::fromStdString(name + std::string(kNotConnected)));
+  }
+}
+
+void MidiSetupDialog::SelectName(const std::string& name) {
+  int select = -1;
+  if (name.empty()) {
+    select = 0;
+  } else if (name == kMapperName && mapper_) {
+    select = RealEntries() - 1;
+  } else if (const auto index = FindPortName(names_, name)) {
+    select = static_cast<int>(*index) + 1;
+  } else {
+    const auto it = std::find(shownMissing_.begin(), shownMissing_.end(), name);
+    if (it != shownMissing_.end()) select = RealEntries() + static_cast<int>(it - shownMissing_.begin());
+  }
+  ports_->setCurrentIndex(select);
+}
+
+void MidiSetupDialog::FollowPorts(std::function<std::vector<std::string>()> listPorts) {
+  listPorts_ = std::move(listPorts);
+  follow_.start(kFollowMs);
+}
+
+void MidiSetupDialog::ShowPorts(const std::vector<std::string>& ports) {
+  if (ports == names_) return;
+  const bool noneSelected = ports_->currentIndex() < 0;
+  const std::string selected = SelectedPortName();
+  names_ = ports;
+  // A selected port that went stays selected, as not connected.
+  if (!noneSelected && !selected.empty() && !Connected(selected) &&
+      std::find(missing_.begin(), missing_.end(), selected) == missing_.end()) {
+    missing_.push_back(selected);
+  }
+  FillPorts();
+  if (noneSelected) ports_->setCurrentIndex(-1);
+  else SelectName(selected);
+}
+
+void MidiSetupDialog::ShowNotice(std::string_view text) {
+  if (!notice_) {
+    notice_ = new QLabel(this);
+    notice_->setProperty("controlId", kNoticeId);
+    notice_->setWordWrap(true);
+    notice_->setGeometry(DialogRect(4, kNoticeTop, kWidth - 8, kNoticeHeight));
+    setFixedSize(DialogRect(0, 0, kWidth, kNoticeTop + kNoticeHeight + 2).size());
+    notice_->show();
+  }
+  notice_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+int MidiSetupDialog::SelectedPort() const {
+  const int index = ports_->currentIndex();
+  return index < RealEntries() ? index : -1;
+}
+
+bool MidiSetupDialog::NotConnectedSelected() const { return ports_->currentIndex() >= RealEntries(); }
+
+std::string MidiSetupDialog::SelectedPortName() const {
+  const int index = ports_->currentIndex();
+  if (index <= 0) return {};
+  if (index <= static_cast<int>(names_.size())) return names_[static_cast<std::size_t>(index - 1)];
+  if (index < RealEntries()) return std::string(kMapperName);
+  return shownMissing_[static_cast<std::size_t>(index - RealEntries())];
+}
 int MidiSetupDialog::Channel() const { return channel_->value(); }
 void MidiSetupDialog::SetSendNewestOnly(bool on) { newestOnly_->setChecked(on); }
 bool MidiSetupDialog::SendNewestOnly() const { return newestOnly_->isChecked(); }

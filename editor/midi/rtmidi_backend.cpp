@@ -30,6 +30,12 @@ void OnRtMidiError(RtMidiError::Type type, const std::string&, void* userData) {
   if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING) *static_cast<bool*>(userData) = true;
 }
 
+// RtMidi's JACK client reports a server that is not running only as a
+// warning; while the editor asks whether it reached one, that counts too.
+void OnRtMidiErrorOrWarning(RtMidiError::Type type, const std::string&, void* userData) {
+  if (type != RtMidiError::DEBUG_WARNING) *static_cast<bool*>(userData) = true;
+}
+
 // Looking for a MIDI system that is not there is no error of the editor's:
 // keep the libraries from writing about it.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
@@ -73,7 +79,8 @@ void RtMidiBackend::Probe() {
       // A JACK client without a server constructs but reaches nothing; keep
       // looking unless it is the last choice.
       out_ = std::move(out);
-      if (api != RtMidi::UNIX_JACK || Connected()) break;
+      probeFound_ = api != RtMidi::UNIX_JACK || Connected();
+      if (probeFound_) break;
     } catch (const RtMidiError&) {
       // No ALSA sequencer on this machine: try the next system.
     }
@@ -83,13 +90,26 @@ void RtMidiBackend::Probe() {
 RtMidiBackend::~RtMidiBackend() { AwaitProbe(); }
 
 bool RtMidiBackend::Connected() {
+  bool connected = false;
+  out_->setErrorCallback(&OnRtMidiErrorOrWarning, &failed_);
   try {
     failed_ = false;
     out_->getPortCount();
-    return !failed_;
+    connected = !failed_;
   } catch (const RtMidiError&) {
-    return false;
   }
+  out_->setErrorCallback(&OnRtMidiError, &failed_);
+  return connected;
+}
+
+bool RtMidiBackend::SystemFound() {
+  AwaitProbe();
+  // The first question, as start-up ends, has the probe's fresh answer
+  // rather than another wait for a server. A JACK server started after the
+  // editor is taken up by the next question.
+  if (!probeAnswerTaken_.exchange(true)) return probeFound_;
+  if (!out_) return false;
+  return out_->getCurrentApi() != RtMidi::UNIX_JACK || Connected();
 }
 
 std::string RtMidiBackend::ApiName() const {

@@ -2,6 +2,7 @@
 // The MIDI system through RtMidi: the ALSA sequencer where there is one,
 // the JACK server otherwise. ZP_MIDI_API=jack (or alsa) chooses.
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -19,6 +20,7 @@ class RtMidiBackend : public MidiBackend {
   RtMidiBackend();
   ~RtMidiBackend() override;
 
+  bool SystemFound() override;
   std::vector<std::string> OutputPortNames() override;
   bool VirtualPortAvailable() override;
   bool OpenPort(unsigned index) override;
@@ -36,6 +38,8 @@ class RtMidiBackend : public MidiBackend {
   std::unique_ptr<RtMidiOut> out_;
   bool failed_ = false;  // set by RtMidi's error callback during a call
   bool virtualPort_ = false;
+  bool probeFound_ = false;  // whether the probe reached a MIDI system
+  std::atomic<bool> probeAnswerTaken_{false};
   // Last, so that the probe finds every other member made.
   mutable std::once_flag probed_;
   mutable std::thread probe_;

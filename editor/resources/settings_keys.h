@@ -10,6 +10,9 @@ inline constexpr std::string_view kPosX = "PosX";
 inline constexpr std::string_view kPosY = "PosY";
 inline constexpr std::string_view kGrayDlg = "GrayDlg";
 inline constexpr std::string_view kMidiPort = "MIDIPort";
+// The chosen port's name beside its number, for the number of a port
+// changes as devices come and go.
+inline constexpr std::string_view kMidiPortName = "MIDIPortName";
 inline constexpr std::string_view kMidiChannel = "MIDIChannel";
 inline constexpr std::string_view kSendNewestOnly = "SendNewestOnly";
 // Mutate, Randomize and Morph: the locks as FormatLocks writes them, and

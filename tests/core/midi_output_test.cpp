@@ -6,10 +6,14 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 #include "midi/midi_output.h"
 #include "midi/midi_settings.h"
+#include "midi/shell_commands.h"
+#include "files/program_file.h"
 #include "program/program_buffers.h"
 #include "program/program_dump.h"
 #include "resources/settings_keys.h"
@@ -415,6 +419,182 @@ TEST_F(SendNewestOnly, WhenSentRunsOnTheCallersThreadAfterTheFailuresBeforeIt) {
   EXPECT_EQ(order, std::vector<std::string>{"sent, port 0"});
 }
 
+// Ports remembered by name: the number of a port changes as devices come
+// and go, its name does not.
+
+TEST(FindPortName, TheSameNameOrTheSameAlsaPortUnderNewNumbers) {
+  const std::vector<std::string> ports{"Midi Through:Midi Through Port-0 14:0", "UM-ONE:UM-ONE MIDI 1 24:0",
+                                       "beta:input", "alpha:input"};
+  struct Case {
+    const char* name;
+    std::optional<std::size_t> at;
+  };
+  for (const Case c : {Case{"alpha:input", 3}, Case{"beta:input", 2}, Case{"UM-ONE:UM-ONE MIDI 1 24:0", 1},
+                       Case{"UM-ONE:UM-ONE MIDI 1 20:0", 1}, Case{"UM-ONE:UM-ONE MIDI 1", std::nullopt},
+                       Case{"gamma:input", std::nullopt}, Case{"beta:input 1:0", 2},
+                       Case{"", std::nullopt}}) {
+    EXPECT_EQ(zp::FindPortName(ports, c.name), c.at) << c.name;
+  }
+}
+
+TEST_F(MidiOutputTest, APortChosenByNameOpensWhereverItStandsAndNothingElse) {
+  backend.ports = {"gamma", "beta"};  // beta was port 3 when it was chosen
+  struct Case {
+    int setting;
+    const char* name;
+    std::vector<std::string> events;
+    int settingAfter;
+    std::size_t warnings;
+  };
+  const Case cases[] = {
+      {3, "beta", {"open 1"}, 2, 0},
+      {1, "gamma", {"open 0"}, 1, 0},
+      {2, "alpha", {}, 0, 1},                    // not there: nothing opened in its place
+      {0, "beta", {"open 1"}, 2, 0},             // the name alone is enough
+      {1, "MIDI Mapper", {"open virtual"}, 3, 0},
+      {2, "", {"open 1"}, 2, 0},                 // a number alone counts as it always has
+  };
+  for (const Case& c : cases) {
+    backend.events.clear();
+    ui.warnings.clear();
+    out.SetPortSetting(c.setting, c.name);
+    out.AllNotesOff();
+    EXPECT_EQ(backend.events, c.events) << c.name;
+    EXPECT_EQ(out.GetPortSetting(), c.settingAfter) << c.name;
+    EXPECT_EQ(ui.warnings.size(), c.warnings) << c.name;
+    if (c.warnings) {
+      EXPECT_EQ(ui.warnings[0], "Cannot open MIDI output device.");
+    }
+    EXPECT_EQ(backend.sent.size(), c.events.empty() ? 0u : 16u) << c.name;
+    backend.sent.clear();
+    out.CloseMidiOutput();
+  }
+}
+
+// Looking after a port chosen by name, with "send newest only" off and on:
+// one look at the ports a second, as the editor makes it.
+struct PortWatch : Fixture, ::testing::WithParamInterface<bool> {
+  void SetUp() override { out.SetSendNewestOnly(GetParam()); }
+  void Settle() {
+    out.Flush();
+    out.DeliverNotices();
+  }
+  bool Look() {
+    const bool back = out.WatchPort();
+    Settle();
+    return back;
+  }
+};
+
+TEST_P(PortWatch, AMissingPortIsOpenedWithoutAWordWhenItIsBack) {
+  backend.ports = {"alpha"};
+  out.SetPortSetting(2, "beta");
+  out.ApplyPortSetting({});
+  Settle();
+  EXPECT_EQ(ui.warnings, std::vector<std::string>{"Cannot open MIDI output device."});
+  EXPECT_TRUE(out.PortMissing());
+  EXPECT_EQ(out.GetPortName(), "beta");
+  EXPECT_FALSE(Look());
+  EXPECT_TRUE(backend.events.empty());
+
+  backend.ports = {"beta", "alpha"};
+  EXPECT_TRUE(Look());
+  EXPECT_EQ(backend.events, std::vector<std::string>{"open 0"});
+  EXPECT_EQ(out.GetPortSetting(), 1);
+  EXPECT_FALSE(out.PortMissing());
+  EXPECT_FALSE(Look());  // once
+  EXPECT_EQ(ui.warnings.size(), 1u);
+  EXPECT_TRUE(backend.sent.empty());  // the caller sends the program
+}
+
+TEST_P(PortWatch, APortThatWentIsClosedToldOnceAtTheNextMessageAndOpenedWhenItIsBack) {
+  backend.ports = {"beta"};
+  out.SetPortSetting(1, "beta");
+  out.AllNotesOff();
+  Settle();
+  ASSERT_TRUE(out.IsOpen());
+  EXPECT_FALSE(Look());  // there: nothing to do
+  EXPECT_EQ(backend.events, std::vector<std::string>{"open 0"});
+
+  backend.ports = {};
+  EXPECT_FALSE(Look());
+  EXPECT_FALSE(out.IsOpen());
+  EXPECT_TRUE(out.PortMissing());
+  EXPECT_TRUE(ui.warnings.empty());
+  out.AllNotesOff();
+  out.SendShortMessage(0x90, 60, 100);
+  Settle();
+  EXPECT_EQ(ui.warnings, std::vector<std::string>{"Cannot open MIDI output device."});
+
+  backend.ports = {"alpha", "beta"};
+  EXPECT_TRUE(Look());
+  EXPECT_EQ(backend.events, (std::vector<std::string>{"open 0", "close", "open 1"}));
+  EXPECT_EQ(out.GetPortSetting(), 2);
+  EXPECT_EQ(ui.warnings.size(), 1u);
+}
+
+TEST_P(PortWatch, APortThatRefusedAMessageIsOpenedAgainOnlyAfterItWentAndCameBack) {
+  backend.ports = {"beta"};
+  out.SetPortSetting(1, "beta");
+  out.AllNotesOff();
+  Settle();
+  backend.failSendAfter = 16;
+  out.AllNotesOff();
+  Settle();
+  EXPECT_EQ(ui.warnings, std::vector<std::string>{"Cannot send to MIDI output device."});
+  EXPECT_FALSE(Look());  // still listed: not back, it never went
+  backend.ports = {};
+  EXPECT_FALSE(Look());
+  backend.failSendAfter = -1;
+  backend.ports = {"beta"};
+  EXPECT_TRUE(Look());
+  EXPECT_EQ(backend.events, (std::vector<std::string>{"open 0", "close", "open 0"}));
+  EXPECT_EQ(ui.warnings.size(), 1u);
+}
+
+TEST_P(PortWatch, NothingIsWatchedForANumberAloneNoneOrTheEditorsOwnPort) {
+  for (const auto& [setting, name] : std::vector<std::pair<int, std::string>>{{1, ""}, {0, ""}, {3, "MIDI Mapper"}}) {
+    out.SetPortSetting(setting, name);
+    EXPECT_FALSE(out.WatchingPort()) << setting << " " << name;
+  }
+  out.SetPortSetting(1, "Port A");
+  EXPECT_TRUE(out.WatchingPort());
+}
+
+INSTANTIATE_TEST_SUITE_P(SendNewestOnlyOffAndOn, PortWatch, ::testing::Bool());
+
+TEST(ReadMidiSettings, ANameWinsAndANumberAloneCountsAsBefore) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> ports;
+    const char* opened;
+    int port;
+    std::string name;
+  };
+  const Case cases[] = {
+      // The settings file of an older editor: the number alone, whatever stands there now.
+      {"[ZP-40 Voxandel]\nMIDIPort=2\n", {"gamma", "alpha", "beta"}, "open 1", 2, ""},
+      {"[ZP-40 Voxandel]\nMIDIPort=2\n", {"alpha"}, "open virtual", 2, ""},
+      {"[ZP-40 Voxandel]\nMIDIPort=2\nMIDIPortName=beta\n", {"gamma", "alpha", "beta"}, "open 2", 3, "beta"},
+      {"[ZP-40 Voxandel]\nMIDIPort=2\nMIDIPortName=beta\n", {"alpha"}, nullptr, 0, "beta"},
+      {"[ZP-40 Voxandel]\nMIDIPort=2\nMIDIPortName=\n", {"alpha", "beta"}, "open 1", 2, ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteText(dir.File("vxzp.ini"), c.file);
+    zp::testing::RecordingMidiBackend backend;
+    backend.ports = c.ports;
+    RecordingUi ui;
+    zp::MidiOutput out(backend, ui);
+    zp::ReadMidiSettings(zp::platform::ProfileFile(dir.File("vxzp.ini")), out, {});
+    EXPECT_EQ(backend.events, c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{}) << c.file;
+    EXPECT_EQ(out.GetPortSetting(), c.port) << c.file;
+    EXPECT_EQ(out.GetPortName(), c.name) << c.file;
+    EXPECT_EQ(out.WatchingPort(), !c.name.empty()) << c.file;
+    EXPECT_EQ(ui.warnings.size(), c.opened ? 0u : 1u) << c.file;
+  }
+}
+
 TEST(ReadMidiSettings, DefaultsAndChannelRange) {
   struct Case {
     const char* file;
@@ -448,6 +628,118 @@ TEST(ReadMidiSettings, DefaultsAndChannelRange) {
     EXPECT_EQ(ui.allNotesOffEnabled, c.port != 0) << c.file;
     EXPECT_EQ(out.IsOpen(), c.port != 0) << c.file;
   }
+}
+
+// vxzp --list-ports and --send, on a recording port.
+
+TEST(ShellCommands, ListPortsPrintsTheSystemsOutputPortsOnly) {
+  zp::testing::RecordingMidiBackend backend;
+  backend.ports = {"alpha:input", "beta:input"};
+  std::ostringstream out, err;
+  EXPECT_EQ(zp::ListPortsCommand(backend, out, err), 0);
+  EXPECT_EQ(out.str(), "alpha:input\nbeta:input\n");
+  EXPECT_EQ(err.str(), "");
+
+  backend.ports.clear();
+  backend.systemFound = false;
+  std::ostringstream none, why;
+  EXPECT_EQ(zp::ListPortsCommand(backend, none, why), 0);
+  EXPECT_EQ(none.str(), "");
+  EXPECT_EQ(why.str(), "No MIDI system found: start the JACK server or load the ALSA sequencer.\n");
+}
+
+TEST(ShellCommands, SendGoesOutAsTheEditorSendsItAndWaitsItsWireTime) {
+  TempDir dir;
+  zp::WorkingProgram w;
+  w.program = zp::DefaultProgram();
+  w.program[36] = 17;
+  const zp::ProgramFileImage image = zp::BuildProgramFileImage(w);
+  WriteText(dir.File("bass.zp"), std::string(image.begin(), image.end()));
+  const zp::ProgramDump dump = zp::BuildProgramDump(w);
+  const auto onWire = [&](std::uint8_t ch) {
+    return std::vector<Bytes>{{static_cast<std::uint8_t>(0xB0 + ch), 0x00, 0x3E},
+                              {static_cast<std::uint8_t>(0xB0 + ch), 0x20, 0x00},
+                              {static_cast<std::uint8_t>(0xC0 + ch), 0x60}, Bytes(dump.begin(), dump.end())};
+  };
+  struct Case {
+    const char* settings;
+    std::optional<std::string> port;
+    int channel;
+    std::string opened;
+    std::uint8_t ch;
+  };
+  const Case cases[] = {
+      {"", "beta:input", 3, "open 1", 2},
+      {"[ZP-40 Voxandel]\nMIDIPort=1\nMIDIPortName=beta:input\nMIDIChannel=5\n", std::nullopt, 0, "open 1", 4},
+      {"[ZP-40 Voxandel]\nMIDIPort=1\nMIDIChannel=17\n", std::nullopt, 0, "open 0", 0},  // a number alone
+      {"[ZP-40 Voxandel]\nMIDIPortName=beta:input\n", "alpha:input", 16, "open 0", 15},
+  };
+  for (const Case& c : cases) {
+    WriteText(dir.File("vxzp.ini"), c.settings);
+    zp::testing::RecordingMidiBackend backend;
+    backend.ports = {"alpha:input", "beta:input"};
+    zp::testing::FakeWireClock clock;
+    std::ostringstream err;
+    EXPECT_EQ(zp::SendCommand({dir.File("bass.zp"), c.port, c.channel}, zp::platform::ProfileFile(dir.File("vxzp.ini")),
+                              backend, clock, err),
+              0)
+        << c.settings << err.str();
+    EXPECT_EQ(backend.sent, onWire(c.ch)) << c.settings;
+    EXPECT_EQ(backend.events, (std::vector<std::string>{c.opened, "close"})) << c.settings;
+    EXPECT_EQ(clock.Waits(), std::vector<microseconds>{microseconds(46720)}) << c.settings;
+    EXPECT_EQ(err.str(), "");
+  }
+}
+
+TEST(ShellCommands, SendSaysWhatIsWrongWithTheFileOrThePortAndSendsNothing) {
+  TempDir dir;
+  WriteText(dir.File("bad.zp"), std::string(168, '\x55'));
+  WriteText(dir.File("empty.syx"), "");
+  zp::WorkingProgram good;
+  const zp::ProgramFileImage image = zp::BuildProgramFileImage(good);
+  WriteText(dir.File("good.zp"), std::string(image.begin(), image.end()));
+  struct Case {
+    std::string file;
+    std::optional<std::string> port;
+    const char* settings;
+    const char* said;
+  };
+  const Case cases[] = {
+      {dir.File("missing.zp"), "alpha:input", "", "cannot open \""},
+      {dir.File("bad.zp"), "alpha:input", "", "bad.zp\" holds no ZP-40 program"},
+      {dir.File("empty.syx"), "alpha:input", "", "empty.syx\" holds no ZP-40 program"},
+      {dir.Path().string(), "alpha:input", "", "is not a regular file"},
+      {dir.File("good.zp"), "gamma:input", "", "no MIDI output port named \"gamma:input\""},
+      {dir.File("good.zp"), std::nullopt, "[ZP-40 Voxandel]\nMIDIPortName=gamma:input\n",
+       "no MIDI output port named \"gamma:input\""},
+      {dir.File("good.zp"), std::nullopt, "", "no MIDI port is chosen"},
+      {dir.File("good.zp"), std::nullopt, "[ZP-40 Voxandel]\nMIDIPort=3\n", "\"MIDI Mapper\" is the editor's own port"},
+      {dir.File("good.zp"), "MIDI Mapper", "", "\"MIDI Mapper\" is the editor's own port"},
+  };
+  for (const Case& c : cases) {
+    WriteText(dir.File("vxzp.ini"), c.settings);
+    zp::testing::RecordingMidiBackend backend;
+    backend.ports = {"alpha:input", "beta:input"};
+    zp::testing::FakeWireClock clock;
+    std::ostringstream err;
+    const zp::platform::ProfileFile settings(dir.File("vxzp.ini"));
+    EXPECT_EQ(zp::SendCommand({c.file, c.port, 0}, settings, backend, clock, err), 1) << c.said;
+    EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().rfind("vxzp: ", 0), 0u) << err.str();
+    EXPECT_TRUE(backend.sent.empty()) << c.said;
+    EXPECT_TRUE(backend.events.empty()) << c.said;
+  }
+
+  // A port that takes the open but refuses the program.
+  zp::testing::RecordingMidiBackend refusing;
+  refusing.ports = {"alpha:input"};
+  refusing.failSendAfter = 0;
+  zp::testing::FakeWireClock clock;
+  std::ostringstream err;
+  EXPECT_EQ(zp::SendCommand({dir.File("good.zp"), "alpha:input", 1}, zp::platform::ProfileFile(dir.File("vxzp.ini")),
+                            refusing, clock, err),
+            1);
+  EXPECT_EQ(err.str(), "vxzp: MIDI output port \"alpha:input\" refused the program\n");
 }
 
 }  // namespace

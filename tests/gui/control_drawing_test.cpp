@@ -264,8 +264,8 @@ class Layouts : public ::testing::Test {
   std::unique_ptr<QWidget> Open(int dialogId) {
     switch (dialogId) {
       case 512:
-        return std::make_unique<MidiSetupDialog>(std::vector<std::string>{"Port A"}, true, 1, 1, false, registry,
-                                                 nullptr);
+        return std::make_unique<MidiSetupDialog>(std::vector<std::string>{"Port A"}, true, 1, std::string_view{}, 1,
+                                                 false, registry, nullptr);
       case 1000: return std::make_unique<KeyboardDialog>(out, keyboard, false, std::nullopt, nullptr);
       default: return MakeParameterDialog(dialogId, kPanelOf.at(dialogId), context, nullptr);
     }

@@ -392,5 +392,118 @@ TEST_F(MidiSetup, StoredPortThatIsGoneSelectsNothingAndOkKeepsIt) {
   EXPECT_TRUE(IniText().contains("MIDIPort=9"));
 }
 
+// Ports remembered by name.
+
+TEST_F(MidiSetup, AStoredNameIsSelectedWhereverItStandsAndOkWritesTheNameBesideTheNumber) {
+  midi.ports = {"Port C", "Port A", "Port B"};  // Port B was the second when it was chosen
+  WriteSettings("[ZP-40 Voxandel]\nMIDIPort=2\nMIDIPortName=Port B\n");
+  StartEditor();
+  EXPECT_EQ(midi.events, std::vector<std::string>{"open 2"});
+  EXPECT_EQ(app->Midi().GetPortSetting(), 3);
+  struct Case {
+    int entry;
+    const char* port;
+    const char* name;
+  };
+  for (const Case c : {Case{2, "2", "Port A"}, Case{4, "4", "MIDI Mapper"}, Case{0, "0", ""}}) {
+    modal.onRun = [&](QDialog& dialog) {
+      auto* ports = qobject_cast<QComboBox*>(static_cast<MidiSetupDialog&>(dialog).Control(7));
+      ports->setCurrentIndex(c.entry);
+      dialog.accept();
+    };
+    app->OnCommand(res::kCmdMidiSetup);
+    EXPECT_TRUE(IniText().contains(QStringLiteral("MIDIPort=%1\n").arg(c.port))) << IniText().toStdString();
+    EXPECT_TRUE(IniText().contains(QStringLiteral("MIDIPortName=%1\n").arg(c.name))) << IniText().toStdString();
+  }
+  modal.onRun = [&](QDialog& dialog) {
+    auto* ports = qobject_cast<QComboBox*>(static_cast<MidiSetupDialog&>(dialog).Control(7));
+    EXPECT_EQ(ports->currentIndex(), 0);
+    dialog.reject();
+  };
+  app->OnCommand(res::kCmdMidiSetup);
+}
+
+TEST_F(MidiSetup, AStoredNameNoPortHasIsOfferedAsNotConnectedAndOkKeepsBothKeys) {
+  WriteSettings("[ZP-40 Voxandel]\nMIDIPort=2\nMIDIPortName=gamma\nMIDIChannel=3\n");
+  StartEditor();
+  EXPECT_TRUE(midi.events.empty()) << "another port was opened in its place";
+  EXPECT_TRUE(midi.sent.empty());
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "Cannot open MIDI output device.");
+  const QString before = IniText();
+  modal.onRun = [&](QDialog& dialog) {
+    auto& d = static_cast<MidiSetupDialog&>(dialog);
+    auto* ports = qobject_cast<QComboBox*>(d.Control(7));
+    ASSERT_EQ(ports->count(), 5);
+    EXPECT_EQ(ports->itemText(2), "Port B");
+    EXPECT_EQ(ports->itemText(3), "MIDI Mapper");
+    EXPECT_EQ(ports->itemText(4), "gamma (not connected)");
+    EXPECT_EQ(ports->currentIndex(), 4);
+    d.ScrollChannel(MidiSetupDialog::Step::LineRight);
+    d.accept();
+  };
+  app->OnCommand(res::kCmdMidiSetup);
+  EXPECT_EQ(IniText(), QString(before).replace(QStringLiteral("MIDIChannel=3"), QStringLiteral("MIDIChannel=4")));
+  EXPECT_TRUE(midi.events.empty());
+  EXPECT_TRUE(midi.sent.empty());
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(app->Midi().PortMissing());
+}
+
+TEST_F(MidiSetup, TheListFollowsPortsThatComeAndGoKeepingTheSelectedName) {
+  WriteSettings("[ZP-40 Voxandel]\nMIDIPort=2\nMIDIPortName=Port B\n");
+  StartEditor();
+  modal.onRun = [&](QDialog& dialog) {
+    auto* ports = qobject_cast<QComboBox*>(static_cast<MidiSetupDialog&>(dialog).Control(7));
+    ASSERT_EQ(ports->currentText(), "Port B");
+    ports->setCurrentIndex(1);  // Port A
+    midi.ports = {"Port D", "Port B", "Port A"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ports->count() == 5; }, 3000));
+    EXPECT_EQ(ports->itemText(1), "Port D");
+    EXPECT_EQ(ports->currentText(), "Port A");
+    midi.ports = {"Port D", "Port B"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ports->findText("Port A") < 0; }, 3000));
+    EXPECT_EQ(ports->currentText(), "Port A (not connected)");
+    EXPECT_EQ(ports->itemText(ports->count() - 2), "MIDI Mapper");
+    ports->setCurrentIndex(2);  // Port B
+    midi.ports = {"Port B"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ports->findText("Port D") < 0; }, 3000));
+    EXPECT_EQ(ports->currentText(), "Port B");
+    dialog.accept();
+  };
+  app->OnCommand(res::kCmdMidiSetup);
+  EXPECT_TRUE(IniText().contains("MIDIPort=1\n")) << IniText().toStdString();
+  EXPECT_TRUE(IniText().contains("MIDIPortName=Port B\n"));
+}
+
+TEST_F(MidiSetup, NoMidiSystemIsSaidInTheDialogAndOnceOnStandardError) {
+  midi.systemFound = false;
+  midi.ports.clear();
+  ::testing::internal::CaptureStderr();
+  StartEditor();
+  QApplication::processEvents();
+  for (int run = 0; run < 2; ++run) {
+    modal.onRun = [&](QDialog& dialog) {
+      auto* line = qobject_cast<QLabel*>(static_cast<MidiSetupDialog&>(dialog).Control(9));
+      ASSERT_NE(line, nullptr);
+      EXPECT_EQ(line->text(), "No MIDI system found: start the JACK server or load the ALSA sequencer.");
+      EXPECT_LE(line->geometry().bottom(), dialog.height());
+      dialog.reject();
+    };
+    app->OnCommand(res::kCmdMidiSetup);
+  }
+  const QString err = QString::fromStdString(::testing::internal::GetCapturedStderr());
+  EXPECT_EQ(err.count("No MIDI system found: start the JACK server or load the ALSA sequencer.\n"), 1)
+      << err.toStdString();
+
+  // A JACK server started meanwhile: the line goes.
+  midi.systemFound = true;
+  modal.onRun = [&](QDialog& dialog) {
+    EXPECT_EQ(static_cast<MidiSetupDialog&>(dialog).Control(9), nullptr);
+    dialog.reject();
+  };
+  app->OnCommand(res::kCmdMidiSetup);
+}
+
 }  // namespace
 }  // namespace zp::testing

@@ -10,12 +10,18 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QComboBox>
+#include <QProcess>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
 
 #include "app/editor_app.h"
 #include "app/main_window.h"
+#include "files/program_file.h"
+#include "midi/midi_setup_dialog.h"
+#include "resources/menu_table.h"
 #include "midi/keyboard_dialog.h"
 #include "midi/rtmidi_backend.h"
 #include <QKeyEvent>
@@ -36,8 +42,15 @@ class TimedBackend : public MidiBackend {
   explicit TimedBackend(MidiBackend& inner) : inner_(inner) {}
   std::vector<std::string> OutputPortNames() override { return inner_.OutputPortNames(); }
   bool VirtualPortAvailable() override { return inner_.VirtualPortAvailable(); }
-  bool OpenPort(unsigned index) override { return inner_.OpenPort(index); }
-  bool OpenVirtualPort() override { return inner_.OpenVirtualPort(); }
+  bool OpenPort(unsigned index) override {
+    opens_ += 1;
+    return inner_.OpenPort(index);
+  }
+  bool OpenVirtualPort() override {
+    opens_ += 1;
+    return inner_.OpenVirtualPort();
+  }
+  int Opens() const { return opens_; }
   void Close() override { inner_.Close(); }
   bool Send(std::span<const std::uint8_t> message) override {
     {
@@ -59,6 +72,7 @@ class TimedBackend : public MidiBackend {
   MidiBackend& inner_;
   std::mutex mutex_;
   std::vector<Sent> sends_;
+  std::atomic<int> opens_ = 0;
 };
 
 class MidiWire : public ::testing::Test {
@@ -94,11 +108,37 @@ class MidiWire : public ::testing::Test {
                   .arg(sendNewestOnly ? 1 : 0)
                   .toLatin1());
     ini.close();
+    StartEditorWith({});
+  }
+  // Starts the editor on the settings file as it is, after writing `ini`
+  // into it when given.
+  void StartEditorWith(const QByteArray& ini) {
+    if (!ini.isEmpty()) {
+      QFile file(IniPath());
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(ini);
+    }
     app = std::make_unique<EditorApp>(*timed, UiServices{boxes, modal, files});
     StartOptions options;
     options.programPath = QStringLiteral("/usr/bin/vxzp");
-    options.settingsPath = ini.fileName();
+    options.settingsPath = IniPath();
     app->Start(options);
+  }
+  void StopEditor() {
+    app->Window()->hide();
+    app->Shutdown();
+    app.reset();
+  }
+  QString IniPath() const { return dir.filePath(QStringLiteral("vxzp.ini")); }
+  QString IniText() const {
+    QFile f(IniPath());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+  // Where the MIDI system lists a port now, counted as MIDIPort counts.
+  int PortNumber(const QString& port) {
+    const auto ports = backend->OutputPortNames();
+    const auto it = std::find(ports.begin(), ports.end(), port.toStdString());
+    return it == ports.end() ? 0 : static_cast<int>(it - ports.begin()) + 1;
   }
 
   static std::vector<Bytes> StartUpMessages(int ch) {
@@ -259,6 +299,235 @@ TEST_F(MidiWire, PitchBendSweepAndReverbStepArriveCompleteAndInOrder) {
   const auto got = jack.Received(before + expected.size(), 10000);
   ASSERT_EQ(got.size(), before + expected.size());
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), got.begin() + static_cast<std::ptrdiff_t>(before)));
+}
+
+// The program as the editor sends it: bank select 62/0, program change 96
+// and the dump, on channel `ch` (0-15).
+std::vector<Bytes> ProgramOnWire(int ch, const ProgramData& program) {
+  WorkingProgram w;
+  w.program = program;
+  const ProgramDump dump = BuildProgramDump(w);
+  const auto status = [ch](int kind) { return static_cast<std::uint8_t>(kind + ch); };
+  return {{status(0xB0), 0x00, 0x3E}, {status(0xB0), 0x20, 0x00}, {status(0xC0), 0x60},
+          Bytes(dump.begin(), dump.end())};
+}
+
+// Ports plugged and unplugged as devices are: the number of a port changes,
+// its name does not.
+
+// The issue as a user met it: beta chosen in MIDI Setup, then alpha taken
+// away and gamma plugged in, so that beta's old number is gamma's.
+TEST_F(MidiWire, TheChosenPortIsFoundByNameAtItsNewNumber) {
+  ASSERT_TRUE(jack.Plug("alpha"));
+  ASSERT_TRUE(jack.Plug("beta"));
+  StartEditorWith("[ZP-40 Voxandel]\n");
+  modal.onRun = [&](QDialog& dialog) {
+    auto* ports = qobject_cast<QComboBox*>(static_cast<MidiSetupDialog&>(dialog).Control(7));
+    ports->setCurrentIndex(ports->findText(JackSession::PortOf("beta")));
+    dialog.accept();
+  };
+  app->OnCommand(res::kCmdMidiSetup);
+  const int chosen = PortNumber(JackSession::PortOf("beta"));
+  ASSERT_GT(chosen, 0);
+  EXPECT_TRUE(IniText().contains(QStringLiteral("MIDIPort=%1\n").arg(chosen))) << IniText().toStdString();
+  EXPECT_TRUE(IniText().contains(QStringLiteral("MIDIPortName=beta:input\n"))) << IniText().toStdString();
+  StopEditor();
+
+  ASSERT_TRUE(jack.Unplug("alpha"));
+  ASSERT_TRUE(jack.Unplug("beta"));
+  ASSERT_TRUE(jack.Plug("beta"));
+  ASSERT_TRUE(jack.Plug("gamma"));
+  ASSERT_EQ(PortNumber(JackSession::PortOf("gamma")), chosen) << "the experiment needs gamma at beta's old number";
+
+  modal.onRun = nullptr;  // the About box at start is not MIDI Setup
+  StartEditorWith({});
+  const auto expected = StartUpMessages(0);
+  EXPECT_EQ(jack.ReceivedBy("beta", expected.size()), expected);
+  EXPECT_TRUE(jack.ReceivedBy("gamma").empty());
+  EXPECT_EQ(app->Midi().GetPortSetting(), PortNumber(JackSession::PortOf("beta")));
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(MidiWire, AChosenPortThatIsNotThereOpensNoOtherAndIsToldOnce) {
+  ASSERT_TRUE(jack.Plug("alpha"));
+  StartEditorWith("[ZP-40 Voxandel]\nMIDIPort=1\nMIDIPortName=gamma:input\n");
+  EXPECT_EQ(timed->Opens(), 0);
+  EXPECT_TRUE(timed->Sends().empty());
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "Cannot open MIDI output device.");
+  EXPECT_TRUE(app->Midi().PortMissing());
+  app->SendProgramDump();
+  app->Midi().AllNotesOff();
+  EXPECT_TRUE(timed->Sends().empty());
+  EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST_F(MidiWire, MidiSetupFollowsPortsThatComeAndGoKeepingTheSelectedName) {
+  ASSERT_TRUE(jack.Plug("alpha"));
+  ASSERT_TRUE(jack.Plug("beta"));
+  StartEditorWith(QStringLiteral("[ZP-40 Voxandel]\nMIDIPort=%1\nMIDIPortName=beta:input\n")
+                      .arg(PortNumber(JackSession::PortOf("beta")))
+                      .toUtf8());
+  QString shown;
+  modal.onRun = [&](QDialog& dialog) {
+    auto* ports = qobject_cast<QComboBox*>(static_cast<MidiSetupDialog&>(dialog).Control(7));
+    ASSERT_EQ(ports->currentText(), JackSession::PortOf("beta"));
+    // beta moves up a place while the dialog is open.
+    ASSERT_TRUE(jack.Plug("delta"));
+    ASSERT_TRUE(jack.Unplug("alpha"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return ports->findText(JackSession::PortOf("delta")) > 0 && ports->findText(JackSession::PortOf("alpha")) < 0;
+        },
+        5000));
+    EXPECT_EQ(ports->currentText(), JackSession::PortOf("beta"));
+    for (int i = 0; i < ports->count(); ++i) shown += ports->itemText(i) + QLatin1Char('|');
+    dialog.accept();
+  };
+  app->OnCommand(res::kCmdMidiSetup);
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("None|"))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("|MIDI Mapper|"))) << shown.toStdString();
+  EXPECT_TRUE(IniText().contains(QStringLiteral("MIDIPort=%1\n").arg(PortNumber(JackSession::PortOf("beta")))))
+      << IniText().toStdString();
+  EXPECT_TRUE(IniText().contains(QStringLiteral("MIDIPortName=beta:input\n")));
+}
+
+// A port that was not there at start, or went later, is opened again when
+// it is back and hears the program once, with "send newest only" off and on.
+TEST_F(MidiWire, AChosenPortThatComesBackIsReopenedAndHearsTheProgramOnce) {
+  struct Case {
+    bool newestOnly;
+    bool thereAtStart;
+  };
+  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+    const std::string what = std::string(c.newestOnly ? "send newest only, " : "") +
+                             (c.thereAtStart ? "gone later" : "missing at start");
+    boxes.shown.clear();
+    if (c.thereAtStart) {
+      ASSERT_TRUE(jack.Plug("beta")) << what;
+    }
+    StartEditorWith(QStringLiteral("[ZP-40 Voxandel]\nMIDIPort=1\nMIDIPortName=beta:input\nSendNewestOnly=%1\n")
+                        .arg(c.newestOnly ? 1 : 0)
+                        .toUtf8());
+    if (c.thereAtStart) {
+      const auto startUp = StartUpMessages(0);
+      ASSERT_EQ(jack.ReceivedBy("beta", startUp.size()), startUp) << what;
+      ASSERT_TRUE(jack.Unplug("beta")) << what;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return app->Midi().PortMissing(); }, 5000)) << what;
+    } else {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() == 1; }, 3000)) << what;
+    }
+    // Edited while it was away: the program heard is the one on the screen.
+    app->Buffers().workingProgram.program[36] = 99;
+    app->SendProgramDump();
+    ASSERT_TRUE(jack.Plug("beta")) << what;
+    const auto expected = ProgramOnWire(0, app->Buffers().workingProgram.program);
+    // The editor looks for the port from its event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return jack.ReceivedBy("beta", 0, 0).size() >= expected.size(); }, 5000))
+        << what;
+    EXPECT_EQ(jack.ReceivedBy("beta"), expected) << what;
+    // A few more looks at the ports send nothing more.
+    QTest::qWait(2500);
+    EXPECT_EQ(jack.ReceivedBy("beta").size(), expected.size()) << what;
+    EXPECT_FALSE(app->Midi().PortMissing()) << what;
+    EXPECT_EQ(boxes.shown.size(), c.thereAtStart ? 0u : 1u) << what;
+    StopEditor();
+    ASSERT_TRUE(jack.Unplug("beta")) << what;
+  }
+}
+
+class MidiWireShell : public MidiWire {
+ protected:
+  struct Run {
+    int code;
+    QString out, err;
+  };
+  Run Vxzp(const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ZP_VXZP_PATH), args);
+    EXPECT_TRUE(p.waitForFinished(20000)) << args.join(' ').toStdString();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+  }
+  QString WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return f.fileName();
+  }
+  static ProgramData Program() {
+    ProgramData p = DefaultProgram();
+    p[36] = 17;
+    p[100] = 42;
+    return p;
+  }
+  QString ZpFile() {
+    WorkingProgram w;
+    w.program = Program();
+    const ProgramFileImage image = BuildProgramFileImage(w);
+    return WriteFile(QStringLiteral("bass.zp"),
+                     QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size())));
+  }
+};
+
+TEST_F(MidiWireShell, ListPortsPrintsTheOutputPortsOneALine) {
+  ASSERT_TRUE(jack.Plug("beta"));
+  const Run run = Vxzp({QStringLiteral("--list-ports")});
+  EXPECT_EQ(run.code, 0) << run.err.toStdString();
+  QStringList expected;
+  for (const std::string& name : backend->OutputPortNames()) expected << QString::fromStdString(name);
+  EXPECT_TRUE(expected.contains(JackSession::PortOf("beta")));
+  EXPECT_EQ(run.out, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+  EXPECT_EQ(run.err, QString());
+}
+
+TEST_F(MidiWireShell, SendPutsExactlyTheSelectsAndTheDumpOnTheWire) {
+  ASSERT_TRUE(jack.Plug("alpha"));
+  ASSERT_TRUE(jack.Plug("beta"));
+  const QString zp = ZpFile();
+  Run run = Vxzp({QStringLiteral("--send"), zp, QStringLiteral("--port"), JackSession::PortOf("beta"),
+                  QStringLiteral("--channel"), QStringLiteral("3")});
+  EXPECT_EQ(run.code, 0) << run.err.toStdString();
+  const auto expected = ProgramOnWire(2, Program());
+  EXPECT_EQ(jack.ReceivedBy("beta", expected.size()), expected);
+
+  // The port and the channel chosen in MIDI Setup, when none are given.
+  WriteFile(QStringLiteral("vxzp.ini"), "[ZP-40 Voxandel]\nMIDIPort=1\nMIDIPortName=alpha:input\nMIDIChannel=5\n");
+  run = Vxzp({QStringLiteral("--send"), zp});
+  EXPECT_EQ(run.code, 0) << run.err.toStdString();
+  const auto onAlpha = ProgramOnWire(4, Program());
+  EXPECT_EQ(jack.ReceivedBy("alpha", onAlpha.size()), onAlpha);
+  // Nothing else went anywhere.
+  EXPECT_EQ(jack.ReceivedBy("beta").size(), expected.size());
+  EXPECT_TRUE(jack.Received().empty());
+}
+
+TEST_F(MidiWireShell, SendSaysWhichFileOrPortFailedAndExits1) {
+  ASSERT_TRUE(jack.Plug("beta"));
+  const QString zp = ZpFile();
+  const QString bad = WriteFile(QStringLiteral("bad.zp"), QByteArray(168, '\x55'));
+  const QString missing = dir.filePath(QStringLiteral("missing.zp"));
+  struct Case {
+    QStringList args;
+    QString named;  // in the message
+  };
+  const Case cases[] = {
+      {{QStringLiteral("--send"), zp, QStringLiteral("--port"), QStringLiteral("nobody:input")},
+       QStringLiteral("nobody:input")},
+      {{QStringLiteral("--send"), missing, QStringLiteral("--port"), JackSession::PortOf("beta")}, missing},
+      {{QStringLiteral("--send"), bad, QStringLiteral("--port"), JackSession::PortOf("beta")}, bad},
+  };
+  for (const Case& c : cases) {
+    const Run run = Vxzp(c.args);
+    EXPECT_EQ(run.code, 1) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.contains(c.named)) << c.named.toStdString() << " not in: " << run.err.toStdString();
+  }
+  EXPECT_EQ(Vxzp({QStringLiteral("--send"), zp, QStringLiteral("--channel"), QStringLiteral("17")}).code, 2);
+  EXPECT_TRUE(jack.ReceivedBy("beta").empty());
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
   editor.OpenKeyboardDialog();
   QApplication::processEvents();
   editor.Keyboard()->grab().save(out + QStringLiteral("/keyboard.png"));
-  zp::MidiSetupDialog setup({"Port A", "USB MIDI Interface"}, true, 1, 1, editor.GrayMode(), editor.Registry(),
+  zp::MidiSetupDialog setup({"Port A", "USB MIDI Interface"}, true, 1, {}, 1, editor.GrayMode(), editor.Registry(),
                             editor.Window());
   setup.show();
   QApplication::processEvents();

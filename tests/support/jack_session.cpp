@@ -1,6 +1,9 @@
 #include "support/jack_session.h"
 
+#include <sys/prctl.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,25 +13,89 @@ namespace zp::testing {
 
 // One fixed name: JACK keeps a registry of a few servers, and a name that
 // is used again takes over its own stale entry instead of filling a slot.
-JackSession::JackSession() : serverName_(QStringLiteral("zp-wire-test-%1").arg(::getuid())) {
+// ZP_JACK_SERVER names another, for runs side by side on one machine.
+JackSession::JackSession()
+    : serverName_(qEnvironmentVariableIsEmpty("ZP_JACK_SERVER") ? QStringLiteral("zp-wire-test-%1").arg(::getuid())
+                                                                : qEnvironmentVariable("ZP_JACK_SERVER")) {
   // Every JACK client of this process and its children talks to this server.
   qputenv("JACK_DEFAULT_SERVER", serverName_.toLocal8Bit());
   qputenv("JACK_NO_AUDIO_RESERVATION", "1");
   qputenv("JACK_NO_START_SERVER", "1");
 }
 
-JackSession::~JackSession() {
-  for (QProcess* p : {&dump_, &server_}) {
-    if (p->state() == QProcess::NotRunning) continue;
-    p->terminate();
-    if (!p->waitForFinished(3000)) {
-      p->kill();
-      p->waitForFinished(3000);
-    }
+namespace {
+
+// The server and its clients end with the test program, also when it dies.
+void EndWithParent(QProcess& p) {
+  p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+void Stop(QProcess& p) {
+  if (p.state() == QProcess::NotRunning) return;
+  p.terminate();
+  if (!p.waitForFinished(3000)) {
+    p.kill();
+    p.waitForFinished(3000);
   }
 }
 
+}  // namespace
+
+JackSession::~JackSession() {
+  for (auto& [client, plugged] : plugged_) Stop(*plugged.process);
+  Stop(dump_);
+  Stop(server_);
+}
+
+QStringList JackSession::Ports() const {
+  QProcess lsp;
+  lsp.start(QStringLiteral("jack_lsp"), {});
+  if (!lsp.waitForFinished(3000) || lsp.exitStatus() != QProcess::NormalExit || lsp.exitCode() != 0) return {};
+  return QString::fromUtf8(lsp.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool JackSession::WaitForPort(const QString& port, bool listed) const {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 10000) {
+    if (Ports().contains(port) == listed) return true;
+    QThread::msleep(50);
+  }
+  return false;
+}
+
+bool JackSession::StartDump(QProcess& process, const QString& client, const QString& log) {
+  EndWithParent(process);
+  process.setStandardOutputFile(dir_.filePath(log));
+  process.setStandardErrorFile(dir_.filePath(log + QStringLiteral(".err")));
+  process.start(QStringLiteral("jack_midi_dump"), client.isEmpty() ? QStringList{} : QStringList{client});
+  return process.waitForStarted(5000);
+}
+
+bool JackSession::Plug(const QString& client) {
+  Plugged& plugged = plugged_[client];
+  if (plugged.process) Stop(*plugged.process);
+  plugged.process = std::make_unique<QProcess>();
+  plugged.log = QStringLiteral("plug-%1.log").arg(++plugs_);
+  return StartDump(*plugged.process, client, plugged.log) && WaitForPort(PortOf(client), true);
+}
+
+bool JackSession::Unplug(const QString& client) {
+  const auto it = plugged_.find(client);
+  if (it == plugged_.end() || !it->second.process) return false;
+  Stop(*it->second.process);
+  return WaitForPort(PortOf(client), false);
+}
+
+std::vector<std::vector<std::uint8_t>> JackSession::ReceivedBy(const QString& client, std::size_t atLeast,
+                                                               int waitMs) const {
+  const auto it = plugged_.find(client);
+  if (it == plugged_.end()) return {};
+  return ReadLog(it->second.log, atLeast, waitMs);
+}
+
 bool JackSession::Start() {
+  EndWithParent(server_);
   server_.setProcessChannelMode(QProcess::MergedChannels);
   server_.setStandardOutputFile(dir_.filePath(QStringLiteral("jackd.log")));
   server_.start(QStringLiteral("jackd"), {QStringLiteral("--no-realtime"), QStringLiteral("-n"), serverName_,
@@ -48,18 +115,7 @@ bool JackSession::Start() {
   }
   if (!up) return false;
 
-  dump_.setStandardOutputFile(dir_.filePath(QStringLiteral("dump.log")));
-  dump_.setStandardErrorFile(dir_.filePath(QStringLiteral("dump.err")));
-  dump_.start(QStringLiteral("jack_midi_dump"), {});
-  if (!dump_.waitForStarted(5000)) return false;
-  timer.restart();
-  while (timer.elapsed() < 10000) {
-    QProcess lsp;
-    lsp.start(QStringLiteral("jack_lsp"), {});
-    if (lsp.waitForFinished(3000) && lsp.readAllStandardOutput().contains(MonitorPort().toLatin1())) return true;
-    QThread::msleep(100);
-  }
-  return false;
+  return StartDump(dump_, {}, QStringLiteral("dump.log")) && WaitForPort(MonitorPort(), true);
 }
 
 namespace {
@@ -81,12 +137,17 @@ std::vector<std::uint8_t> ParseDumpLine(const QByteArray& line) {
 }  // namespace
 
 std::vector<std::vector<std::uint8_t>> JackSession::Received(std::size_t atLeast, int waitMs) const {
+  return ReadLog(QStringLiteral("dump.log"), atLeast, waitMs);
+}
+
+std::vector<std::vector<std::uint8_t>> JackSession::ReadLog(const QString& log, std::size_t atLeast,
+                                                            int waitMs) const {
   std::vector<std::vector<std::uint8_t>> messages;
   QElapsedTimer timer;
   timer.start();
   do {
     messages.clear();
-    QFile file(dir_.filePath(QStringLiteral("dump.log")));
+    QFile file(dir_.filePath(log));
     if (file.open(QIODevice::ReadOnly)) {
       for (const QByteArray& line : file.readAll().split('\n')) {
         auto bytes = ParseDumpLine(line);

@@ -4,8 +4,11 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace zp::testing {
@@ -25,11 +28,33 @@ class JackSession {
   std::vector<std::vector<std::uint8_t>> Received(std::size_t atLeast = 0, int waitMs = 3000) const;
   QString ServerName() const { return serverName_; }
 
+  // More dump clients, each with the input port "CLIENT:input", plugged in
+  // and taken away as a device would be: true once the port is listed, or
+  // gone. A client started again under a name receives afresh.
+  bool Plug(const QString& client);
+  bool Unplug(const QString& client);
+  static QString PortOf(const QString& client) { return client + QStringLiteral(":input"); }
+  // What the client now plugged in under that name received.
+  std::vector<std::vector<std::uint8_t>> ReceivedBy(const QString& client, std::size_t atLeast = 0,
+                                                    int waitMs = 3000) const;
+  // The ports JACK lists now.
+  QStringList Ports() const;
+
  private:
+  bool StartDump(QProcess& process, const QString& client, const QString& log);
+  bool WaitForPort(const QString& port, bool listed) const;
+  std::vector<std::vector<std::uint8_t>> ReadLog(const QString& log, std::size_t atLeast, int waitMs) const;
+
   QTemporaryDir dir_;
   QString serverName_;
   QProcess server_;
   QProcess dump_;
+  struct Plugged {
+    std::unique_ptr<QProcess> process;
+    QString log;
+  };
+  std::map<QString, Plugged> plugged_;
+  int plugs_ = 0;  // names each log afresh
 };
 
 }  // namespace zp::testing

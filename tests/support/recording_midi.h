@@ -15,6 +15,7 @@ class RecordingMidiBackend : public MidiBackend {
  public:
   std::vector<std::string> ports{"Port A", "Port B"};
   bool virtualAvailable = true;
+  bool systemFound = true;
   bool failOpen = false;
   int failSendAfter = -1;  // refuse sends once this many have been accepted
 
@@ -22,6 +23,7 @@ class RecordingMidiBackend : public MidiBackend {
   std::function<void(const std::vector<std::uint8_t>&)> onSend;
   std::vector<std::string> events;  // "open 1", "open virtual", "close"
 
+  bool SystemFound() override { return systemFound; }
   std::vector<std::string> OutputPortNames() override { return ports; }
   bool VirtualPortAvailable() override { return virtualAvailable; }
   bool OpenPort(unsigned index) override {
