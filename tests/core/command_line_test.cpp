@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "app/command_line.h"
@@ -72,6 +73,50 @@ TEST(EditorCommandLine, HelpAndVersionGoToStandardOutputErrorsToStandardError) {
     EXPECT_EQ(written.rfind(c.starts, 0), 0u) << c.args[0] << ": " << written;
     EXPECT_EQ(silent, "") << c.args[0];
   }
+}
+
+TEST(EditorCommandLine, TheShellsMidiOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    Action action;
+    std::string file;
+    std::optional<std::string> port;
+    int channel;
+  };
+  const Case cases[] = {
+      {{"--list-ports"}, Action::ListPorts, "", std::nullopt, 0},
+      {{"--send", "a.zp"}, Action::Send, "a.zp", std::nullopt, 0},
+      {{"--send", "-old.zp", "--port", "beta:input", "--channel", "16"}, Action::Send, "-old.zp", "beta:input", 16},
+      {{"--channel=3", "--send=b.syx", "--port=UM-ONE:UM-ONE MIDI 1 20:0"}, Action::Send, "b.syx",
+       "UM-ONE:UM-ONE MIDI 1 20:0", 3},
+      {{"--send"}, Action::UsageError, "", std::nullopt, 0},
+      {{"--send", "a.zp", "--channel", "0"}, Action::UsageError, "", std::nullopt, 0},
+      {{"--send", "a.zp", "--channel", "17"}, Action::UsageError, "", std::nullopt, 0},
+      {{"--send", "a.zp", "--channel", "x"}, Action::UsageError, "", std::nullopt, 0},
+      {{"--send", "a.zp", "b.zp"}, Action::UsageError, "", std::nullopt, 0},
+      {{"--send", "a.zp", "--send", "b.zp"}, Action::UsageError, "", std::nullopt, 0},
+      {{"--send", "a.zp", "--list-ports"}, Action::UsageError, "", std::nullopt, 0},
+      {{"--list-ports", "--minimized"}, Action::UsageError, "", std::nullopt, 0},
+      {{"--port", "beta:input"}, Action::UsageError, "", std::nullopt, 0},
+      {{"a.zp", "--channel", "2"}, Action::UsageError, "", std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += "[" + a + "]";
+    const zp::CommandLine line = zp::ParseCommandLine(c.args);
+    EXPECT_EQ(line.action, c.action) << shown;
+    if (c.action != Action::Send) continue;
+    EXPECT_EQ(line.sendFile, c.file) << shown;
+    EXPECT_EQ(line.sendPort, c.port) << shown;
+    EXPECT_EQ(line.sendChannel, c.channel) << shown;
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(zp::AnswerCommandLine(zp::ParseCommandLine({"--help"}), out, err), 0);
+  for (const char* listed : {"--list-ports", "--send FILE", "--port NAME", "--channel N"}) {
+    EXPECT_NE(out.str().find(listed), std::string::npos) << listed;
+  }
+  // They are carried out by main, with the MIDI system.
+  EXPECT_EQ(zp::AnswerCommandLine(zp::ParseCommandLine({"--list-ports"}), out, err), -1);
 }
 
 // One version number for the project, as CMake sets it.
