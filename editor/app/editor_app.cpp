@@ -35,6 +35,27 @@ using platform::MsgIcon;
 namespace {
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string S(const QString& s) { return s.toStdString(); }
+
+// The menu table's text of a command.
+std::string_view MenuText(int command) {
+  for (const res::MenuItem& item : res::kMenu1) {
+    if (item.command == command) return item.text;
+  }
+  return {};
+}
+
+// "&Undo VDF 1\tCtrl+Z": the item's text with the step's name before its keys.
+QString WithStepName(std::string_view text, std::string_view name) {
+  const QString t = Q(text);
+  if (name.empty()) return t;
+  QString shown = Q(name);
+  shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  const qsizetype tab = t.indexOf(QLatin1Char('\t'));
+  return t.left(tab) + QLatin1Char(' ') + shown + (tab < 0 ? QString() : t.mid(tab));
+}
+
+// The title's mark while the saved program is on show.
+constexpr std::string_view kSavedVersion = " (saved version)";
 }  // namespace
 
 EditorApp::EditorApp(MidiBackend& backend, UiServices ui)
@@ -144,13 +165,18 @@ void EditorApp::BuildMenuBar() {
       if (!sub) sub = popup->addMenu(Q(item.submenu));
       target = sub;
     }
-    if (item.command == 0) {
+    if (item.command == res::kSeparator) {
       target->addSeparator();
       continue;
+    }
+    if (target != popup && item.popup == "&Edit" &&
+        std::find(editSubmenus_.begin(), editSubmenus_.end(), target) == editSubmenus_.end()) {
+      editSubmenus_.push_back(target);
     }
     // The accelerator text after the tab is shown, the keys themselves are
     // the accelerator table's.
     QAction* action = target->addAction(Q(item.text));
+    action->setCheckable(item.check);
     const int command = item.command;
     connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
     actions_[command] = action;
@@ -179,6 +205,14 @@ void EditorApp::OnCommand(int command) {
     OpenKeyboardDialog();
     return;
   }
+  // Compare goes without all notes off, so a chord held on the keyboard
+  // sounds the saved program and the edited one in turn.
+  if (command == res::kCmdCompare) {
+    SetComparing(!model_.Comparing());
+    return;
+  }
+  // Undo and Redo not offered (nothing to take back, a comparison on): their keys do nothing.
+  if ((command == res::kCmdUndo && !model_.CanUndo()) || (command == res::kCmdRedo && !model_.CanRedo())) return;
   midi_.AllNotesOff();
   switch (command) {
     case res::kCmdNew: document_.NewProgram(); break;
@@ -189,6 +223,8 @@ void EditorApp::OnCommand(int command) {
     case res::kCmdAllNotesOff: midi_.AllNotesOff(); break;
     case res::kCmdAbout: ShowAbout(); break;
     case res::kCmdMidiSetup: RunMidiSetup(); break;
+    case res::kCmdUndo: model_.Undo(); break;
+    case res::kCmdRedo: model_.Redo(); break;
     default: model_.RunEditCommand(command); break;
   }
 }
@@ -240,13 +276,24 @@ void EditorApp::OpenHandedFiles() {
 }
 
 void EditorApp::PanelDoubleClicked(int id) {
-  midi_.AllNotesOff();
+  if (!model_.Comparing()) midi_.AllNotesOff();
   OpenPanelDialog(id);
+}
+
+void EditorApp::SetComparing(bool on) {
+  model_.SetComparing(on);
+  SetWindowTitle(document_.WindowTitle());
+  RefreshEditMenu();  // the check mark follows, also where the model refused
 }
 
 void EditorApp::OpenPanelDialog(int panelId) {
   ProgUser* panel = window_->Panel(panelId);
   if (!panel) return;
+  // While comparing, a panel opens nothing: it brings the edited program back.
+  if (model_.Comparing()) {
+    SetComparing(false);
+    return;
+  }
   model_.BeginDialog();
   highlightPanelId_ = panelId;
   panel->update();
@@ -343,7 +390,25 @@ void EditorApp::ShowAbout() {
 }
 
 void EditorApp::RefreshEditMenu() {
-  if (editMenu_) editMenu_->menuAction()->setEnabled(model_.Present() && model_.Buffers().EditMenuEnabled());
+  if (!editMenu_) return;
+  // The popup itself stays open, for Undo, Redo and Compare in every mode;
+  // the oscillator commands are offered in Double mode only, and neither
+  // they nor Undo and Redo while the saved program is on show.
+  const bool oscCommands = model_.Present() && model_.EditCommandsEnabled();
+  for (QMenu* sub : editSubmenus_) sub->menuAction()->setEnabled(oscCommands);
+  if (QAction* swap = CommandAction(res::kCmdSwapOscParameters)) swap->setEnabled(oscCommands);
+  if (QAction* undo = CommandAction(res::kCmdUndo)) {
+    undo->setEnabled(model_.CanUndo());
+    undo->setText(WithStepName(MenuText(res::kCmdUndo), model_.UndoName()));
+  }
+  if (QAction* redo = CommandAction(res::kCmdRedo)) {
+    redo->setEnabled(model_.CanRedo());
+    redo->setText(WithStepName(MenuText(res::kCmdRedo), model_.RedoName()));
+  }
+  if (QAction* compare = CommandAction(res::kCmdCompare)) {
+    compare->setEnabled(model_.Present() && !model_.InDialog());
+    compare->setChecked(model_.Comparing());
+  }
 }
 
 void EditorApp::ShowWarning(const QString& text) {
@@ -372,7 +437,9 @@ std::optional<std::string> EditorApp::ChooseSavePath(std::string_view initialNam
   return S(*path);
 }
 
-void EditorApp::SetWindowTitle(std::string_view title) { window_->setWindowTitle(Q(title)); }
+void EditorApp::SetWindowTitle(std::string_view title) {
+  window_->setWindowTitle(Q(title) + (model_.Comparing() ? Q(kSavedVersion) : QString()));
+}
 
 void EditorApp::SetBusy(bool busy) {
   if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);

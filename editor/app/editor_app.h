@@ -72,6 +72,8 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   bool GrayMode() const { return grayMode_; }
   QAction* CommandAction(int command) const;
   QMenu* EditMenu() const { return editMenu_; }
+  // Compare with Saved on or off, with the window title that tells it.
+  void SetComparing(bool on);
 
   void RefreshEditMenu();
   // Brings the Keyboard dialog up, or to the front when it is open.
@@ -131,6 +133,7 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   std::unique_ptr<MainWindow> window_;
   std::map<int, QAction*> actions_;
   QMenu* editMenu_ = nullptr;
+  std::vector<QMenu*> editSubmenus_;  // Copy EG, Copy OSC Parameters
   bool grayMode_ = false;
   int highlightPanelId_ = 0;
   PanelDialogs* panelDialogs_ = nullptr;

@@ -110,6 +110,19 @@ bool ProgramModel::RunEditCommand(int command) {
   return true;
 }
 
+bool ProgramModel::ApplyProgram(const ProgramData& program, std::string_view name) {
+  if (comparing_ || inDialog_ || !Present()) return false;
+  const ProgramData before = buffers_.Committed();
+  buffers_.SetWorking(program);
+  Transmit();
+  listener_.RedrawAllPanels();
+  listener_.SetModified();
+  buffers_.Commit();
+  Record(before, name);
+  listener_.RefreshEditMenu();
+  return true;
+}
+
 void ProgramModel::Record(const ProgramData& before, std::string_view name) {
   if (before == buffers_.Committed()) return;  // nothing changed: no step
   undo_.push_back({before, std::string(name)});

@@ -86,6 +86,10 @@ class ProgramModel {
   // order; false for any other command, or while the command is not offered
   // (a dialog open, comparing). Each that changes the program is one step.
   bool RunEditCommand(int command);
+  // A whole program made by a command of its own (a variation, a morph):
+  // into both buffers, sent, every panel redrawn, the document changed, and
+  // one step named `name` when it differs. Refused like the Edit commands.
+  bool ApplyProgram(const ProgramData& program, std::string_view name);
 
   // The history of the committed program. Undo puts the program before the
   // last step into both buffers, redraws every panel, refreshes the Edit

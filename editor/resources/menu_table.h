@@ -8,46 +8,55 @@
 
 namespace zp::res {
 
-// One menu item; command 0 is a separator. `submenu` is empty for items
-// directly in their popup.
+// One menu item; `submenu` is empty for items directly in their popup.
 struct MenuItem {
   std::string_view popup;
   std::string_view submenu;
-  int command;
+  int command;  // kSeparator for a separator
   std::string_view text;
+  bool check = false;  // a check item
 };
+inline constexpr int kSeparator = 0;
 
 // clang-format off
-inline constexpr std::array<MenuItem, 19> kMenu1{{
-    {"&File", "", 1, "&New\tCtrl+N"},
-    {"&File", "", 2, "&Open...\tCtrl+O"},
-    {"&File", "", 0, ""},
-    {"&File", "", 4, "&Save\tCtrl+S"},
-    {"&File", "", 5, "Save &As..."},
-    {"&File", "", 0, ""},
-    {"&File", "", 6, "E&xit\tAlt+X"},
-    {"&File", "", 0, ""},
-    {"&File", "", 17, "A&bout..."},
-    {"&Edit", "Copy &EG", 21, "VDF EG  OSC1 to OSC2"},
-    {"&Edit", "Copy &EG", 22, "VDF EG  OSC2 to OSC1"},
-    {"&Edit", "Copy &EG", 23, "VDA EG  OSC1 to OSC2"},
-    {"&Edit", "Copy &EG", 24, "VDA EG  OSC2 to OSC1"},
-    {"&Edit", "Copy &OSC Parameters", 25, "OSC1 to OSC2"},
-    {"&Edit", "Copy &OSC Parameters", 26, "OSC2 to OSC1"},
-    {"&Edit", "", 14, "&Swap OSC Parameters"},
-    {"&MIDI", "", 15, "&MIDI Set Up...\tCtrl+M"},
-    {"&MIDI", "", 0, ""},
-    {"&MIDI", "", 16, "&All Notes Off\tCtrl+A"},
-}};
+inline constexpr auto kMenu1 = std::to_array<MenuItem>({
+    {"&File", "", kCmdNew, "&New\tCtrl+N"},
+    {"&File", "", kCmdOpen, "&Open...\tCtrl+O"},
+    {"&File", "", kSeparator, ""},
+    {"&File", "", kCmdSave, "&Save\tCtrl+S"},
+    {"&File", "", kCmdSaveAs, "Save &As..."},
+    {"&File", "", kSeparator, ""},
+    {"&File", "", kCmdExit, "E&xit\tAlt+X"},
+    {"&File", "", kSeparator, ""},
+    {"&File", "", kCmdAbout, "A&bout..."},
+    {"&Edit", "", kCmdUndo, "&Undo\tCtrl+Z"},
+    {"&Edit", "", kCmdRedo, "&Redo\tCtrl+Y"},
+    {"&Edit", "", kSeparator, ""},
+    {"&Edit", "Copy &EG", kCmdCopyVdfEg1To2, "VDF EG  OSC1 to OSC2"},
+    {"&Edit", "Copy &EG", kCmdCopyVdfEg2To1, "VDF EG  OSC2 to OSC1"},
+    {"&Edit", "Copy &EG", kCmdCopyVdaEg1To2, "VDA EG  OSC1 to OSC2"},
+    {"&Edit", "Copy &EG", kCmdCopyVdaEg2To1, "VDA EG  OSC2 to OSC1"},
+    {"&Edit", "Copy &OSC Parameters", kCmdCopyOsc1To2, "OSC1 to OSC2"},
+    {"&Edit", "Copy &OSC Parameters", kCmdCopyOsc2To1, "OSC2 to OSC1"},
+    {"&Edit", "", kCmdSwapOscParameters, "&Swap OSC Parameters"},
+    {"&Edit", "", kSeparator, ""},
+    {"&Edit", "", kCmdCompare, "&Compare with Saved\tCtrl+K", true},
+    {"&MIDI", "", kCmdMidiSetup, "&MIDI Set Up...\tCtrl+M"},
+    {"&MIDI", "", kSeparator, ""},
+    {"&MIDI", "", kCmdAllNotesOff, "&All Notes Off\tCtrl+A"},
+});
 
-// Accelerator table 1, on virtual keys. Ctrl+Q is not shown in the menu.
+// Accelerator table 1, on virtual keys. Ctrl+Q and Ctrl+Shift+Z are not
+// shown in the menu.
 struct Accelerator {
   std::string_view keys;  // as Qt's portable key sequence text
   int command;
 };
-inline constexpr std::array<Accelerator, 7> kAccelerators1{{
-    {"Ctrl+N", 1}, {"Ctrl+O", 2}, {"Ctrl+S", 4}, {"Alt+X", 6}, {"Ctrl+Q", 6}, {"Ctrl+M", 15}, {"Ctrl+A", 16},
-}};
+inline constexpr auto kAccelerators1 = std::to_array<Accelerator>({
+    {"Ctrl+N", kCmdNew}, {"Ctrl+O", kCmdOpen}, {"Ctrl+S", kCmdSave}, {"Alt+X", kCmdExit}, {"Ctrl+Q", kCmdExit},
+    {"Ctrl+M", kCmdMidiSetup}, {"Ctrl+A", kCmdAllNotesOff},
+    {"Ctrl+Z", kCmdUndo}, {"Ctrl+Y", kCmdRedo}, {"Ctrl+Shift+Z", kCmdRedo}, {"Ctrl+K", kCmdCompare},
+});
 // clang-format on
 
 }  // namespace zp::res

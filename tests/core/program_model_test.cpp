@@ -183,6 +183,20 @@ TEST_F(ModelTest, OpenAndNewStartAFreshHistoryAndASavedProgram) {
   EXPECT_EQ(model.Saved(), zp::DefaultProgram());
 }
 
+TEST_F(ModelTest, AWholeProgramFromACommandIsOneStep) {
+  ProgramData made = zp::DefaultProgram();
+  made[36] = 3;
+  ASSERT_TRUE(model.ApplyProgram(made, "Randomize"));
+  EXPECT_EQ(fx.calls, (Calls{"transmit", "all panels", "modified", "menu"}));
+  EXPECT_EQ(model.Committed(), made);
+  EXPECT_EQ(model.UndoName(), "Randomize");
+  model.Undo();
+  EXPECT_EQ(P(), zp::DefaultProgram());
+  model.SetComparing(true);
+  EXPECT_FALSE(model.ApplyProgram(made, "Randomize"));
+  EXPECT_EQ(model.Committed(), zp::DefaultProgram());
+}
+
 TEST_F(ModelTest, BitFieldsKeepTheOtherBits) {
   model.BeginDialog();
   model.SetByte(108, 0x5A);

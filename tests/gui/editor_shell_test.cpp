@@ -90,19 +90,33 @@ TEST_F(EditorShell, MenuBarItemsAndEditMenuState) {
   }
   const QStringList expected{
       "&File", "&New\tCtrl+N", "&Open...\tCtrl+O", "-", "&Save\tCtrl+S", "Save &As...", "-", "E&xit\tAlt+X", "-",
-      "A&bout...", "&Edit", "> Copy &EG", ">> VDF EG  OSC1 to OSC2", ">> VDF EG  OSC2 to OSC1",
-      ">> VDA EG  OSC1 to OSC2", ">> VDA EG  OSC2 to OSC1", "> Copy &OSC Parameters", ">> OSC1 to OSC2",
-      ">> OSC2 to OSC1", "&Swap OSC Parameters", "&MIDI", "&MIDI Set Up...\tCtrl+M", "-", "&All Notes Off\tCtrl+A", "-",
+      "A&bout...", "&Edit", "&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "> Copy &EG", ">> VDF EG  OSC1 to OSC2",
+      ">> VDF EG  OSC2 to OSC1", ">> VDA EG  OSC1 to OSC2", ">> VDA EG  OSC2 to OSC1", "> Copy &OSC Parameters",
+      ">> OSC1 to OSC2", ">> OSC2 to OSC1", "&Swap OSC Parameters", "-", "&Compare with Saved\tCtrl+K", "&MIDI", "&MIDI Set Up...\tCtrl+M", "-", "&All Notes Off\tCtrl+A", "-",
       "MIDI &Log..."};
   EXPECT_EQ(seen, expected);
-  // Single program: the Edit menu is grey; None: All Notes Off is grey.
-  EXPECT_FALSE(app->EditMenu()->menuAction()->isEnabled());
+  // Single program: the oscillator commands are grey, the Edit menu is
+  // open for Undo, Redo and Compare; None: All Notes Off is grey.
+  const auto oscCommandsEnabled = [&] {
+    std::vector<bool> enabled;
+    for (QAction* a : app->EditMenu()->actions()) {
+      if (a->menu()) enabled.push_back(a->isEnabled());
+    }
+    enabled.push_back(app->CommandAction(res::kCmdSwapOscParameters)->isEnabled());
+    return enabled;
+  };
+  EXPECT_TRUE(app->EditMenu()->menuAction()->isEnabled());
+  EXPECT_EQ(oscCommandsEnabled(), (std::vector<bool>{false, false, false}));
+  EXPECT_FALSE(app->CommandAction(res::kCmdUndo)->isEnabled());
+  EXPECT_FALSE(app->CommandAction(res::kCmdRedo)->isEnabled());
+  EXPECT_TRUE(app->CommandAction(res::kCmdCompare)->isEnabled());
+  EXPECT_TRUE(app->CommandAction(res::kCmdCompare)->isCheckable());
   EXPECT_FALSE(app->CommandAction(res::kCmdAllNotesOff)->isEnabled());
   const QString file = Path(QStringLiteral("double.zp"));
   WriteFile(file, ProgramFileBytes(0x01, 99));
   files.openAnswers = {file};
   app->OnCommand(res::kCmdOpen);
-  EXPECT_TRUE(app->EditMenu()->menuAction()->isEnabled());
+  EXPECT_EQ(oscCommandsEnabled(), (std::vector<bool>{true, true, true}));
 }
 
 TEST_F(EditorShell, AllNotesOffGoesOutTwiceFromTheMenu) {
