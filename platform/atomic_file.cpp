@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -122,10 +123,11 @@ std::string InFolder(const std::string& folder, std::string_view name) {
 
 // The file that `path` names once every symbolic link in its place is
 // followed, whether or not that file exists yet; nothing for a loop of links.
-std::optional<std::string> FollowLinks(std::string path) {
+// `found` tells whether it exists, and `info` is then its status.
+std::optional<std::string> FollowLinks(std::string path, struct stat& info, bool& found) {
   for (int hops = 0; hops < 40; ++hops) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    found = ::lstat(path.c_str(), &info) == 0;
+    if (!found || !S_ISLNK(info.st_mode)) return path;
     std::vector<char> link(PATH_MAX);
     const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return std::nullopt;
@@ -179,12 +181,25 @@ void SyncFolder(const std::string& folder) {
 // yet is given one.
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+// Gives the unnamed file `fd` the name `path`: straight from the descriptor
+// where the system lets this user (root, or a kernel that allows it for a
+// file one made), else through /proc; which one works is learnt once.
+bool LinkUnnamed(int fd, const std::string& path) {
+  static std::atomic<bool> fromDescriptor{true};
+  if (fromDescriptor.load(std::memory_order_relaxed)) {
+    if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno != EPERM && errno != ENOENT && errno != EINVAL) return false;
+    fromDescriptor.store(false, std::memory_order_relaxed);
+  }
+  return ::linkat(AT_FDCWD, DescriptorPath(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 // Gives the unnamed file `fd` a hidden temporary's name in `folder`: by a
 // link where the system allows it, else as a copy of its bytes.
 bool NameAsTemporary(int fd, const std::string& folder, std::string& temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp = InFolder(folder, std::string(kTemporaryPrefix) + RandomLetters());
-    if (::linkat(AT_FDCWD, DescriptorPath(fd).c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (LinkUnnamed(fd, temp)) return true;
     if (errno != EEXIST) break;
   }
   const int copy = CreateTemporary(folder, temp);
@@ -234,10 +249,10 @@ Temporary WriteTemporary(const std::string& path, const std::function<bool(const
   Temporary t;
   // Through a link the file it names is replaced, in its own folder, so the
   // link stays and keeps naming the file that holds the new bytes.
-  const auto target = FollowLinks(path);
-  if (!target) return t;
   struct stat existing {};
-  const bool exists = ::stat(target->c_str(), &existing) == 0;
+  bool exists = false;
+  const auto target = FollowLinks(path, existing, exists);
+  if (!target) return t;
   // A directory, FIFO or device of that name is never replaced.
   if (exists && !S_ISREG(existing.st_mode)) return t;
   if (exists && readOnly == ReadOnlyTarget::Keep && ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0)
@@ -255,17 +270,16 @@ Temporary WriteTemporary(const std::string& path, const std::function<bool(const
   if (fd < 0) return t;
 
   if (exists) KeepOwner(fd, existing);
-  const mode_t mode = exists ? (existing.st_mode & 07777) : NewFileMode();
-  struct stat made {};
-  bool ok = ::fstat(fd, &made) == 0 && (unnamed || ::fchmod(fd, mode) == 0) && fill([&](std::string_view piece) {
+  const ByteSink write = [&](std::string_view piece) {
     t.bytes += piece.size();
     return WriteAll(fd, piece);
-  });
+  };
+  bool ok = (unnamed || ::fchmod(fd, exists ? (existing.st_mode & 07777) : NewFileMode()) == 0) && fill(write);
   if (ok && rules.syncData) ok = rules.syncData->SyncFile(fd);
   t.target = *target;
   t.replaces = exists;
   if (ok && unnamed) {
-    t.placed = ::linkat(AT_FDCWD, DescriptorPath(fd).c_str(), AT_FDCWD, t.target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    t.placed = LinkUnnamed(fd, t.target);
     // A file that came there meanwhile is not ours to lose: this one waits
     // to replace it the safe way, as does every file when the system
     // cannot name an unnamed one.
@@ -274,6 +288,9 @@ Temporary WriteTemporary(const std::string& path, const std::function<bool(const
       ok = NameAsTemporary(fd, folder, t.temp);
     }
   }
+  // The filesystem it is on, for a file that is yet to be renamed.
+  struct stat made {};
+  if (ok && !t.placed) ok = ::fstat(fd, &made) == 0;
   ok = (::close(fd) == 0) && ok;
   if (!ok) {
     // A new file that took its name and then failed to close is ours alone

@@ -90,10 +90,13 @@ FileSync& SystemFileSync();
 // nothing like WriteFileAtomicallyFrom, but with as few syncs as that
 // allows:
 //
-// - An output whose target is not there is renamed into place at once and
-//   never synced: a crash can only take the new file (or leave it short),
-//   and there was no old one to lose. The rename refuses to replace a file
-//   that appeared in the meantime; that one is written as a replacement.
+// - An output whose target is not there is written as a file without a
+//   name and linked into place once complete, never synced: a crash can
+//   only take the new file (or leave it short), and there was no old one to
+//   lose. The link refuses to replace a file that appeared in the meantime;
+//   the output then waits to replace it as below. (Where the system has no
+//   unnamed files, a hidden temporary is renamed into place, refusing the
+//   same way.)
 // - An output that replaces a file waits as a complete temporary beside it.
 //   Flush() makes every waiting temporary durable with one sync (fsync for
 //   one file, else syncfs of each filesystem they are on) and only then
