@@ -23,6 +23,37 @@ enum class Ctl {
   DefButton,
 };
 
+// The controls every parameter dialog has, by the ids the framework knows them by.
+enum ControlId : int {
+  kIdOk = 1,
+  kIdCancel = 2,
+  kIdEnvelope = 99,  // the EnvelopeBox of VDF, VDA and Pitch EG
+  kIdKeyboard = 255,
+};
+
+// OSC Basic's controls that its rules refer to: the mode radio buttons, Hold,
+// and for each oscillator its multisound selector with the name beside it,
+// its level and its octave radio buttons; then the three bars between the
+// oscillators. The OSC2 controls run from kOsc2MultiSound to kOsc2Last.
+namespace osc_basic {
+enum : int {
+  kModeSingle = 3,  // Double and Drums follow
+  kHold = 6,
+  kOsc1MultiSound = 7,
+  kOsc1Name = 8,
+  kOsc1Level = 9,
+  kOsc1Octave = 11,  // four buttons, 32' first
+  kOsc2MultiSound = 15,
+  kOsc2Name = 16,
+  kOsc2Level = 17,
+  kOsc2Octave = 19,
+  kInterval = 23,
+  kDetune = 25,
+  kDelayStart = 27,
+  kOsc2Last = 28,
+};
+}  // namespace osc_basic
+
 struct ControlDef {
   int id;  // -1 for controls nothing refers to
   Ctl kind;

@@ -153,7 +153,7 @@ void ParamDialog::Build(const DialogTemplate& t) {
 QWidget* ParamDialog::Control(int id) const { return platform::FindControl(this, id); }
 
 QScrollBar* ParamDialog::Bar(int id) const { return qobject_cast<QScrollBar*>(Control(id)); }
-EnvelopeBox* ParamDialog::Envelope() const { return qobject_cast<EnvelopeBox*>(Control(99)); }
+EnvelopeBox* ParamDialog::Envelope() const { return qobject_cast<EnvelopeBox*>(Control(kIdEnvelope)); }
 
 ParamDialog::Binding* ParamDialog::BindingOf(const QWidget* w) {
   const std::uint32_t ref = context_.registry.mc_GetWRefCon(w);
@@ -314,9 +314,9 @@ void ParamDialog::Scroll(int barId, ScrollCode code, int thumbPosition) {
 
 void ParamDialog::Command(int id) {
   if (finished_) return;
-  if (id == 1) context_.model.MarkModified();
+  if (id == kIdOk) context_.model.MarkModified();
   bool handled = false;
-  if (id == 255) {
+  if (id == kIdKeyboard) {
     if (context_.openKeyboard) context_.openKeyboard();
     handled = true;
   }
@@ -340,9 +340,9 @@ void ParamDialog::Command(int id) {
     }
   }
   OnCommand(id, handled);
-  if (id == 1 || id == 2) {
-    Finish(id == 1);
-    if (id == 2) context_.model.CancelDialog();  // undoes every change of the dialog
+  if (id == kIdOk || id == kIdCancel) {
+    Finish(id == kIdOk);
+    if (id == kIdCancel) context_.model.CancelDialog();  // undoes every change of the dialog
     done(1);
   }
 }

@@ -89,8 +89,8 @@ class ParamDialog : public QDialog, protected EnvelopeHost {
   void StoreValue(QScrollBar* bar) override;
   void Transmit() override { context_.model.Transmit(); }
 
-  void reject() override { Command(2); }
-  void accept() override { Command(1); }
+  void reject() override { Command(kIdCancel); }
+  void accept() override { Command(kIdOk); }
 
  private:
   struct Binding {

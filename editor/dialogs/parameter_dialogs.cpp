@@ -4,6 +4,7 @@
 #include <QScrollBar>
 
 #include "program/enumerations.h"
+#include "program/panel_ids.h"
 
 namespace zp {
 
@@ -35,55 +36,58 @@ class ScrollDialog : public ParamDialog {
 class ColorDialog : public ScrollDialog {
  public:
   ColorDialog(ParamDialogContext& c, QWidget* owner)
-      : ScrollDialog(602, res::kPgpr138Color, {{3, 0, 99}, {5, -99, 99}, {7, 0, 99}, {9, -99, 99}}, c, owner) {
+      : ScrollDialog(kDialogColor, res::kPgpr138Color, {{3, 0, 99}, {5, -99, 99}, {7, 0, 99}, {9, -99, 99}}, c, owner) {
     SetEnabled(7, 10, OscModeBits(Program()[offs::kModeFlags]) == static_cast<int>(OscMode::Double));
   }
 };
 
+using namespace osc_basic;
+
 class OscBasicDialog : public ParamDialog {
  public:
-  OscBasicDialog(ParamDialogContext& c, QWidget* owner) : ParamDialog(601, res::kPgpr139OscBasic, c, owner) {
-    for (int id : {9, 17, 27}) SetRange(id, 0, 99);
-    SetRange(23, -12, 12);
-    SetRange(25, -50, 50);
+  OscBasicDialog(ParamDialogContext& c, QWidget* owner) : ParamDialog(kDialogOscBasic, res::kPgpr139OscBasic, c, owner) {
+    for (int id : {kOsc1Level, kOsc2Level, kDelayStart}) SetRange(id, 0, 99);
+    SetRange(kInterval, -12, 12);
+    SetRange(kDetune, -50, 50);
     const std::uint8_t flags = Program()[offs::kModeFlags];
     const int mode = OscModeBits(flags);
     SetNameTable(mode == kDrums ? DrumKitNames() : MultiSoundNames());
-    BindChoice(3, 0, 2, mode, 9);
-    BindCheck(6, HoldBit(flags) ? 1 : 0, 14);
-    BindChoice(11, -2, 1, static_cast<std::int8_t>(Program()[offs::kOsc1Octave]), 15);
-    BindChoice(19, -2, 1, static_cast<std::int8_t>(Program()[offs::kOsc2Octave]), 16);
-    SetRange(7, 0, mode == kDrums ? 3 : 114);
-    SetRange(15, 0, 114);
-    SetKind(7, ValueKind::MultiSound);
-    SetKind(15, ValueKind::MultiSound);
-    for (const auto& [id, binding] : {std::pair{7, 0}, {9, 1}, {15, 3}, {17, 4}, {23, 6}, {25, 7}, {27, 8}}) {
+    BindChoice(kModeSingle, 0, 2, mode, 9);
+    BindCheck(kHold, HoldBit(flags) ? 1 : 0, 14);
+    BindChoice(kOsc1Octave, -2, 1, static_cast<std::int8_t>(Program()[offs::kOsc1Octave]), 15);
+    BindChoice(kOsc2Octave, -2, 1, static_cast<std::int8_t>(Program()[offs::kOsc2Octave]), 16);
+    SetRange(kOsc1MultiSound, 0, mode == kDrums ? 3 : 114);
+    SetRange(kOsc2MultiSound, 0, 114);
+    SetKind(kOsc1MultiSound, ValueKind::MultiSound);
+    SetKind(kOsc2MultiSound, ValueKind::MultiSound);
+    for (const auto& [id, binding] : {std::pair{+kOsc1MultiSound, 0}, {+kOsc1Level, 1}, {+kOsc2MultiSound, 3},
+                                      {+kOsc2Level, 4}, {+kInterval, 6}, {+kDetune, 7}, {+kDelayStart, 8}}) {
       BindScroll(id, binding);
     }
-    if (mode == kDrums) kitPosition_ = Bar(7)->value();
-    else multiSoundPosition_ = Bar(7)->value();
-    current_ = previous_ = ReadChoice(3);
-    if (current_ != kDouble) ClearText(Control(16));
-    SetEnabled(15, 28, current_ == kDouble);
+    if (mode == kDrums) kitPosition_ = Bar(kOsc1MultiSound)->value();
+    else multiSoundPosition_ = Bar(kOsc1MultiSound)->value();
+    current_ = previous_ = ReadChoice(kModeSingle);
+    if (current_ != kDouble) ClearText(Control(kOsc2Name));
+    SetEnabled(kOsc2MultiSound, kOsc2Last, current_ == kDouble);
   }
 
  protected:
   NameTable NamesFor(int barId) const override {
-    return barId == 15 ? MultiSoundNames() : ParamDialog::NamesFor(barId);
+    return barId == kOsc2MultiSound ? MultiSoundNames() : ParamDialog::NamesFor(barId);
   }
 
   void OnCommand(int, bool) override {
     previous_ = current_;
-    current_ = ReadChoice(3);
+    current_ = ReadChoice(kModeSingle);
     StoreChoices();
     if (current_ != previous_) ApplyModeChange();
     Transmit();
   }
 
   void StoreChoices() override {
-    Model().SetByte(offs::kModeFlags, MakeModeFlags(ReadChoice(3), ReadChoice(6) == 1));
-    Model().SetByte(offs::kOsc1Octave, static_cast<std::uint8_t>(ReadChoice(11)));
-    Model().SetByte(offs::kOsc2Octave, static_cast<std::uint8_t>(ReadChoice(19)));
+    Model().SetByte(offs::kModeFlags, MakeModeFlags(ReadChoice(kModeSingle), ReadChoice(kHold) == 1));
+    Model().SetByte(offs::kOsc1Octave, static_cast<std::uint8_t>(ReadChoice(kOsc1Octave)));
+    Model().SetByte(offs::kOsc2Octave, static_cast<std::uint8_t>(ReadChoice(kOsc2Octave)));
   }
 
  private:
@@ -91,32 +95,32 @@ class OscBasicDialog : public ParamDialog {
   static constexpr int kDrums = static_cast<int>(OscMode::Drums);
 
   void ApplyModeChange() {
-    SetEnabled(15, 28, current_ == kDouble);
-    QScrollBar* osc1 = Bar(7);
+    SetEnabled(kOsc2MultiSound, kOsc2Last, current_ == kDouble);
+    QScrollBar* osc1 = Bar(kOsc1MultiSound);
     if (current_ == 0 || current_ == kDouble) {
-      SetRange(7, 0, 114);
+      SetRange(kOsc1MultiSound, 0, 114);
       SetNameTable(MultiSoundNames());
       if (previous_ == kDrums) {
         kitPosition_ = osc1->value();
         osc1->setValue(multiSoundPosition_);
-        StoreValueOf(7);
-        ShowValueOf(7);
+        StoreValueOf(kOsc1MultiSound);
+        ShowValueOf(kOsc1MultiSound);
       }
       if (current_ == 0) {
-        ClearText(Control(16));
+        ClearText(Control(kOsc2Name));
       } else {
-        SetRange(15, 0, 114);
-        ShowValueOf(7);
-        ShowValueOf(15);
+        SetRange(kOsc2MultiSound, 0, 114);
+        ShowValueOf(kOsc1MultiSound);
+        ShowValueOf(kOsc2MultiSound);
       }
     } else if (current_ == kDrums) {
       SetNameTable(DrumKitNames());
       multiSoundPosition_ = osc1->value();
-      SetRange(7, 0, 3);
+      SetRange(kOsc1MultiSound, 0, 3);
       osc1->setValue(kitPosition_);
-      StoreValueOf(7);
-      ShowValueOf(7);
-      ClearText(Control(16));
+      StoreValueOf(kOsc1MultiSound);
+      ShowValueOf(kOsc1MultiSound);
+      ClearText(Control(kOsc2Name));
     }
   }
 
@@ -126,7 +130,7 @@ class OscBasicDialog : public ParamDialog {
 
 class PitchEgDialog : public ParamDialog {
  public:
-  PitchEgDialog(ParamDialogContext& c, QWidget* owner) : ParamDialog(612, res::kPgpr140PitchEg, c, owner) {
+  PitchEgDialog(ParamDialogContext& c, QWidget* owner) : ParamDialog(kDialogPitchEg, res::kPgpr140PitchEg, c, owner) {
     for (int id : {3, 7, 13, 15, 17, 19, 21}) SetRange(id, -99, 99);
     for (int id : {5, 9, 11}) SetRange(id, 0, 99);
     for (int id = 3; id <= 13; id += 2) SetKind(id, ValueKind::EnvelopePoint);
@@ -142,10 +146,10 @@ class PitchEgDialog : public ParamDialog {
 class PitchModulationDialog : public ParamDialog {
  public:
   PitchModulationDialog(int panelId, ParamDialogContext& c, QWidget* owner)
-      : ParamDialog(611, panelId == 109 ? ParamMap(res::kPgpr136PitchModOsc1) : ParamMap(res::kPgpr137PitchModOsc2),
+      : ParamDialog(kDialogPitchModulation, panelId == kPanelPitchMod1 ? ParamMap(res::kPgpr136PitchModOsc1) : ParamMap(res::kPgpr137PitchModOsc2),
                     c, owner),
-        waveByte_(OscOffset(panelId == 109 ? 0 : 1, osc::kPitchModWave)) {
-    setWindowTitle(panelId == 109 ? QStringLiteral("Pitch Modulation 1  Parameters")
+        waveByte_(OscOffset(panelId == kPanelPitchMod1 ? 0 : 1, osc::kPitchModWave)) {
+    setWindowTitle(panelId == kPanelPitchMod1 ? QStringLiteral("Pitch Modulation 1  Parameters")
                                   : QStringLiteral("Pitch Modulation 2  Parameters"));
     for (int id : {8, 10, 12, 14, 20, 22}) SetRange(id, 0, 99);
     SetRange(16, -99, 99);
@@ -174,9 +178,9 @@ class PitchModulationDialog : public ParamDialog {
 class VdfDialog : public ParamDialog {
  public:
   VdfDialog(int panelId, ParamDialogContext& c, QWidget* owner)
-      : ParamDialog(604, panelId == 107 ? ParamMap(res::kPgpr130VdfOsc1) : ParamMap(res::kPgpr131VdfOsc2), c, owner),
-        modeByte_(OscOffset(panelId == 107 ? 0 : 1, osc::kKbdTrackModes)) {
-    setWindowTitle(panelId == 107 ? QStringLiteral("VDF 1  Parameters") : QStringLiteral("VDF 2  Parameters"));
+      : ParamDialog(kDialogVdf, panelId == kPanelVdf1 ? ParamMap(res::kPgpr130VdfOsc1) : ParamMap(res::kPgpr131VdfOsc2), c, owner),
+        modeByte_(OscOffset(panelId == kPanelVdf1 ? 0 : 1, osc::kKbdTrackModes)) {
+    setWindowTitle(panelId == kPanelVdf1 ? QStringLiteral("VDF 1  Parameters") : QStringLiteral("VDF 2  Parameters"));
     for (int id : {3, 5, 9, 15, 17, 21, 25, 29}) SetRange(id, 0, 99);
     for (int id : {7, 13, 19, 23, 27, 31}) SetRange(id, -99, 99);
     SetRange(11, 0, 127);
@@ -208,9 +212,9 @@ class VdfDialog : public ParamDialog {
 class VdaDialog : public ParamDialog {
  public:
   VdaDialog(int panelId, ParamDialogContext& c, QWidget* owner)
-      : ParamDialog(606, panelId == 108 ? ParamMap(res::kPgpr128VdaOsc1) : ParamMap(res::kPgpr129VdaOsc2), c, owner),
-        modeByte_(OscOffset(panelId == 108 ? 0 : 1, osc::kKbdTrackModes)) {
-    setWindowTitle(panelId == 108 ? QStringLiteral("VDA 1  Parameters") : QStringLiteral("VDA 2  Parameters"));
+      : ParamDialog(kDialogVda, panelId == kPanelVda1 ? ParamMap(res::kPgpr128VdaOsc1) : ParamMap(res::kPgpr129VdaOsc2), c, owner),
+        modeByte_(OscOffset(panelId == kPanelVda1 ? 0 : 1, osc::kKbdTrackModes)) {
+    setWindowTitle(panelId == kPanelVda1 ? QStringLiteral("VDA 1  Parameters") : QStringLiteral("VDA 2  Parameters"));
     for (int id : {3, 9}) SetRange(id, -99, 99);
     for (int id : {5, 11}) SetRange(id, 0, 99);
     for (int id = 13; id <= 25; id += 2) SetRange(id, 0, 99);
@@ -242,7 +246,7 @@ class VdaDialog : public ParamDialog {
 
 class VdfModulationDialog : public ParamDialog {
  public:
-  VdfModulationDialog(ParamDialogContext& c, QWidget* owner) : ParamDialog(603, res::kPgpr135VdfModulation, c, owner) {
+  VdfModulationDialog(ParamDialogContext& c, QWidget* owner) : ParamDialog(kDialogVdfModulation, res::kPgpr135VdfModulation, c, owner) {
     for (int id : {3, 5, 7}) SetRange(id, 0, 99);
     const std::uint8_t b = Program()[offs::kVdfModWave];
     BindChoice(9, 0, 4, VdfMgWaveformBits(b), 0);
@@ -267,22 +271,22 @@ class VdfModulationDialog : public ParamDialog {
 
 std::unique_ptr<ParamDialog> MakeParameterDialog(int dialogId, int panelId, ParamDialogContext& c, QWidget* owner) {
   switch (dialogId) {
-    case 601: return std::make_unique<OscBasicDialog>(c, owner);
-    case 602: return std::make_unique<ColorDialog>(c, owner);
-    case 603: return std::make_unique<VdfModulationDialog>(c, owner);
-    case 604: return std::make_unique<VdfDialog>(panelId, c, owner);
-    case 606: return std::make_unique<VdaDialog>(panelId, c, owner);
-    case 607:
-      return std::make_unique<ScrollDialog>(607, res::kPgpr132AfterTouch,
+    case kDialogOscBasic: return std::make_unique<OscBasicDialog>(c, owner);
+    case kDialogColor: return std::make_unique<ColorDialog>(c, owner);
+    case kDialogVdfModulation: return std::make_unique<VdfModulationDialog>(c, owner);
+    case kDialogVdf: return std::make_unique<VdfDialog>(panelId, c, owner);
+    case kDialogVda: return std::make_unique<VdaDialog>(panelId, c, owner);
+    case kDialogAfterTouch:
+      return std::make_unique<ScrollDialog>(kDialogAfterTouch, res::kPgpr132AfterTouch,
                                             std::initializer_list<ScrollDialog::Bar>{
                                                 {3, -12, 12}, {5, -99, 99}, {7, 0, 99}, {9, -99, 99}},
                                             c, owner);
-    case 609:
-      return std::make_unique<ScrollDialog>(609, res::kPgpr133Modulation,
+    case kDialogModulation:
+      return std::make_unique<ScrollDialog>(kDialogModulation, res::kPgpr133Modulation,
                                             std::initializer_list<ScrollDialog::Bar>{{3, -99, 99}, {5, 0, 99}}, c,
                                             owner);
-    case 611: return std::make_unique<PitchModulationDialog>(panelId, c, owner);
-    case 612: return std::make_unique<PitchEgDialog>(c, owner);
+    case kDialogPitchModulation: return std::make_unique<PitchModulationDialog>(panelId, c, owner);
+    case kDialogPitchEg: return std::make_unique<PitchEgDialog>(c, owner);
     default: return nullptr;
   }
 }

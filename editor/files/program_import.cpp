@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "files/program_file.h"
+#include "midi/midi_messages.h"
 #include "platform/atomic_file.h"
 #include "program/program_buffers.h"
 #include "program/program_dump.h"
@@ -108,8 +109,9 @@ class TrackReader {
         } else if (running == 0) {
           return;  // a data byte with no status to run on
         }
-        const std::uint8_t kind = running & 0xF0;
-        if (!Skip(kind == 0xC0 || kind == 0xD0 ? 1 : 2)) return;
+        // Program change and channel pressure carry one data byte, the others two.
+        const int kind = midi::StatusKind(running);
+        if (!Skip(kind == midi::kProgramChange || kind == midi::kChannelPressure ? 1 : 2)) return;
       }
     }
   }

@@ -3,22 +3,26 @@
 #include <array>
 #include <utility>
 
+#include "midi/midi_messages.h"
+
 namespace zp {
 
 namespace {
 
+using namespace midi;
+
 // Virtual-key code and note offset: the upper letter row (with digits as
 // black keys) is the lower octave, the lower row the octave above.
+//    [2][3]   [5][6][7]           [S][D]   [G][H][J]
+//   [Q][W][E][R][T][Y][U]        [Z][X][C][V][B][N][M]
 constexpr std::array<std::pair<int, int>, 24> kNoteKeys{{
-    {0x51, 12}, {0x32, 13}, {0x57, 14}, {0x33, 15}, {0x45, 16}, {0x52, 17}, {0x35, 18}, {0x54, 19},
-    {0x36, 20}, {0x59, 21}, {0x37, 22}, {0x55, 23}, {0x5A, 24}, {0x53, 25}, {0x58, 26}, {0x44, 27},
-    {0x43, 28}, {0x56, 29}, {0x47, 30}, {0x42, 31}, {0x48, 32}, {0x4E, 33}, {0x4A, 34}, {0x4D, 35},
+    {'Q', 12}, {'2', 13}, {'W', 14}, {'3', 15}, {'E', 16}, {'R', 17}, {'5', 18}, {'T', 19},
+    {'6', 20}, {'Y', 21}, {'7', 22}, {'U', 23}, {'Z', 24}, {'S', 25}, {'X', 26}, {'D', 27},
+    {'C', 28}, {'V', 29}, {'G', 30}, {'B', 31}, {'H', 32}, {'N', 33}, {'J', 34}, {'M', 35},
 }};
 
-constexpr int kNoteOn = 0x90, kNoteOff = 0x80, kPressure = 0xD0, kControl = 0xB0, kBend = 0xE0;
-
-bool IsPressureKey(int k) { return k == 0x30 || k == vk::kNumpad0; }
-int ControllerOf(int k) { return k == 0x4F ? 2 : k == 0x50 ? 1 : 0; }  // O, P
+bool IsPressureKey(int k) { return k == '0' || k == vk::kNumpad0; }
+int ControllerOf(int k) { return k == 'O' ? kBreath : k == 'P' ? kModulation : 0; }
 
 // The keys whose character changes with Shift, by their place on a PC
 // keyboard (XKB key numbers):
@@ -55,19 +59,19 @@ bool AuditionKeyDown(int virtualKey, MidiOutput& out, const KeyboardState& state
     return true;
   }
   if (IsPressureKey(virtualKey)) {
-    for (int v = 1; v <= 125; v += 2) out.SendShortMessage(kPressure + ch, v, 0);
+    for (int v = 1; v <= 125; v += 2) out.SendShortMessage(kChannelPressure + ch, v, 0);
     return true;
   }
   if (const int controller = ControllerOf(virtualKey)) {
-    for (int v = 1; v <= 125; v += 2) out.SendShortMessage(kControl + ch, controller, v);
+    for (int v = 1; v <= 125; v += 2) out.SendShortMessage(kControlChange + ch, controller, v);
     return false;
   }
   if (virtualKey == vk::kComma) {
-    for (int v = 64; v >= 2; v -= 2) out.SendShortMessage(kBend + ch, 0, v);
+    for (int v = 64; v >= 2; v -= 2) out.SendShortMessage(kPitchBend + ch, 0, v);
     return false;
   }
   if (virtualKey == vk::kPeriod) {
-    for (int v = 64; v <= 126; v += 2) out.SendShortMessage(kBend + ch, 0, v);
+    for (int v = 64; v <= 126; v += 2) out.SendShortMessage(kPitchBend + ch, 0, v);
     return false;
   }
   return false;
@@ -80,15 +84,15 @@ bool AuditionKeyUp(int virtualKey, MidiOutput& out, const KeyboardState& state) 
     return true;
   }
   if (IsPressureKey(virtualKey)) {
-    out.SendShortMessage(kPressure + ch, 0, 0);
+    out.SendShortMessage(kChannelPressure + ch, 0, 0);
     return true;
   }
   if (const int controller = ControllerOf(virtualKey)) {
-    out.SendShortMessage(kControl + ch, controller, 0);
+    out.SendShortMessage(kControlChange + ch, controller, 0);
     return false;
   }
   if (virtualKey == vk::kComma || virtualKey == vk::kPeriod) {
-    out.SendShortMessage(kBend + ch, 0, 64);
+    out.SendShortMessage(kPitchBend + ch, 0, 64);
     return false;
   }
   return false;
@@ -99,13 +103,9 @@ bool AuditionKeyUp(int virtualKey, MidiOutput& out, const KeyboardState& state) 
 namespace zp {
 
 void SendEffectLevels(MidiOutput& out, KeyboardState& state, int value, int which) {
-  if (which == 2) {
-    out.SendEffectLevels(state.levels);
-    return;
-  }
   int& level = which == 0 ? state.levels.reverbLevel : state.levels.chorusLevel;
   level = value;
-  for (int n = 0; n < 16; ++n) out.SendShortMessage(0xB0 + n, which == 0 ? 91 : 93, value);
+  for (int n = 0; n < kChannels; ++n) out.SendShortMessage(kControlChange + n, which == 0 ? kReverbLevel : kChorusLevel, value);
 }
 
 }  // namespace zp

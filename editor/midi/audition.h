@@ -42,8 +42,7 @@ bool AuditionKeyUp(int virtualKey, MidiOutput& out, const KeyboardState& state);
 
 namespace zp {
 
-// Reverb (which 0) or chorus (which 1) to `value` on all sixteen channels;
-// which 2 sends both current levels, channel by channel.
+// Reverb (which 0) or chorus (which 1) to `value` on all sixteen channels.
 void SendEffectLevels(MidiOutput& out, KeyboardState& state, int value, int which);
 
 }  // namespace zp

@@ -1,15 +1,12 @@
 #include "midi/midi_output.h"
 
+#include "midi/midi_messages.h"
 #include "midi/midi_sender.h"
 #include "program/program_dump.h"
 
 namespace zp {
 
-namespace {
-constexpr int kControlChange = 0xB0;
-constexpr int kProgramChange = 0xC0;
-constexpr int kChannels = 16;
-}  // namespace
+using namespace midi;
 
 MidiOutput::MidiOutput(MidiBackend& backend, MidiOutputUi& ui, WireClock& clock)
     : ui_(ui), clock_(&clock), port_(backend, clock, [this](const PortNews& news) {
@@ -209,29 +206,29 @@ void MidiOutput::SendShortMessage(int status, int data1, int data2) {
 }
 
 void MidiOutput::SendProgramSelect() {
-  SendShortMessage(kControlChange + midiChannel_, 0, 62);
-  SendShortMessage(kControlChange + midiChannel_, 32, 0);
-  SendShortMessage(kProgramChange + midiChannel_, 96, 0);
+  SendShortMessage(kControlChange + midiChannel_, kBankSelectMsb, kProgramBankMsb);
+  SendShortMessage(kControlChange + midiChannel_, kBankSelectLsb, kProgramBankLsb);
+  SendShortMessage(kProgramChange + midiChannel_, kProgramNumber, 0);
 }
 
 void MidiOutput::SendProgramDump(const WorkingProgram& workingProgram) {
   // Built now: the program and the channel as they are at this step.
   DumpMessages messages;
-  messages.select = {MakeShortMessage(kControlChange + midiChannel_, 0, 62),
-                     MakeShortMessage(kControlChange + midiChannel_, 32, 0),
-                     MakeShortMessage(kProgramChange + midiChannel_, 96, 0)};
+  messages.select = {MakeShortMessage(kControlChange + midiChannel_, kBankSelectMsb, kProgramBankMsb),
+                     MakeShortMessage(kControlChange + midiChannel_, kBankSelectLsb, kProgramBankLsb),
+                     MakeShortMessage(kProgramChange + midiChannel_, kProgramNumber, 0)};
   messages.dump = BuildProgramDump(workingProgram);
   OnPort([messages](MidiPort& p) { p.SendDump(messages); }, true);
 }
 
 void MidiOutput::AllNotesOff() {
-  for (int n = 0; n < kChannels; ++n) SendShortMessage(kControlChange + n, 120, 0);
+  for (int n = 0; n < kChannels; ++n) SendShortMessage(kControlChange + n, kAllNotesOff, 0);
 }
 
 void MidiOutput::SendEffectLevels(const EffectLevels& levels) {
   for (int n = 0; n < kChannels; ++n) {
-    SendShortMessage(kControlChange + n, 91, levels.reverbLevel);
-    SendShortMessage(kControlChange + n, 93, levels.chorusLevel);
+    SendShortMessage(kControlChange + n, kReverbLevel, levels.reverbLevel);
+    SendShortMessage(kControlChange + n, kChorusLevel, levels.chorusLevel);
   }
 }
 

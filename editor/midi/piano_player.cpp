@@ -1,5 +1,6 @@
 #include "midi/piano_player.h"
 
+#include "midi/midi_messages.h"
 #include "program/params.h"
 
 namespace zp {
@@ -78,14 +79,14 @@ void PianoPlayer::Play(const KeyHit& hit) {
   const int e = sounding_ ? NoteOfKey(*sounding_, state_.octavePosition) : -1;
   if (d == e) return;  // the other part of the same white key
   const int ch = out_.GetMidiChannel();
-  if (e != -1) out_.SendShortMessage(0x90 + ch, e, 0);
+  if (e != -1) out_.SendShortMessage(midi::kNoteOn + ch, e, 0);
   sounding_ = hit;
-  out_.SendShortMessage(0x90 + ch, d, state_.velocity);
+  out_.SendShortMessage(midi::kNoteOn + ch, d, state_.velocity);
 }
 
 void PianoPlayer::ReleaseSounding() {
   if (!sounding_) return;
-  out_.SendShortMessage(0x90 + out_.GetMidiChannel(), NoteOfKey(*sounding_, state_.octavePosition), 0);
+  out_.SendShortMessage(midi::kNoteOn + out_.GetMidiChannel(), NoteOfKey(*sounding_, state_.octavePosition), 0);
   sounding_.reset();
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "program/enumerations.h"
+#include "program/panel_ids.h"
 #include "program/params.h"
 
 namespace zp {
@@ -255,29 +256,29 @@ PlacedText NoteName(unsigned note) {
 }
 
 bool PanelActive(int panelId, const ProgramData& committed) {
-  return panelId < 110 || panelId > 112 || IsDouble(committed);
+  return !IsOsc2Panel(panelId) || IsDouble(committed);
 }
 
 std::vector<DrawItem> PanelItems(int panelId, const ProgramData& p, bool arialFallback) {
   PanelBuilder b(p, arialFallback);
   if (!PanelActive(panelId, p)) {
     // The grey pictures, with nothing on them.
-    b.Picture(panelId == 110 ? 149 : panelId == 111 ? 150 : 151);
+    b.Picture(panelId == kPanelVdf2 ? 149 : panelId == kPanelVda2 ? 150 : 151);
     return b.Take();
   }
   switch (panelId) {
-    case 101: OscBasic(b, p); break;
-    case 102: VdfMg(b, p); break;
-    case 103: PitchEg(b, p); break;
-    case 104: Modulation(b); break;
-    case 105: AfterTouch(b); break;
-    case 106: Color(b, p); break;
-    case 107: Vdf(b, p, 0); break;
-    case 110: Vdf(b, p, 1); break;
-    case 108: Vda(b, p, 0); break;
-    case 111: Vda(b, p, 1); break;
-    case 109: PitchMg(b, p, 0); break;
-    case 112: PitchMg(b, p, 1); break;
+    case kPanelOscBasic: OscBasic(b, p); break;
+    case kPanelVdfModulation: VdfMg(b, p); break;
+    case kPanelPitchEg: PitchEg(b, p); break;
+    case kPanelModulation: Modulation(b); break;
+    case kPanelAfterTouch: AfterTouch(b); break;
+    case kPanelColor: Color(b, p); break;
+    case kPanelVdf1: Vdf(b, p, 0); break;
+    case kPanelVdf2: Vdf(b, p, 1); break;
+    case kPanelVda1: Vda(b, p, 0); break;
+    case kPanelVda2: Vda(b, p, 1); break;
+    case kPanelPitchMod1: PitchMg(b, p, 0); break;
+    case kPanelPitchMod2: PitchMg(b, p, 1); break;
     default: break;
   }
   return b.Take();

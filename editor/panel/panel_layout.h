@@ -4,6 +4,9 @@
 
 #include <array>
 
+#include "program/panel_ids.h"
+#include "resources/menu_commands.h"
+
 namespace zp::res {
 
 struct PanelPlace {
@@ -14,18 +17,18 @@ struct PanelPlace {
 
 // clang-format off
 inline constexpr std::array<PanelPlace, 12> kPanels{{
-    {101,   3,   2, 49, 103, 601},  // OSC Basic
-    {104,   3, 106, 49,  27, 609},  // Modulation
-    {105,   3, 134, 49,  40, 607},  // After Touch
-    {103,  53,   2, 48,  66, 612},  // Pitch EG
-    {102,  53,  69, 48,  46, 603},  // VDF modulation
-    {106,  53, 116, 48,  40, 602},  // Color
-    {107, 102,   2, 89,  71, 604},  // VDF, oscillator 1
-    {108, 102,  74, 89,  58, 606},  // VDA, oscillator 1
-    {109, 102, 133, 89,  46, 611},  // Pitch MG, oscillator 1
-    {110, 192,   2, 89,  71, 604},  // VDF, oscillator 2
-    {111, 192,  74, 89,  58, 606},  // VDA, oscillator 2
-    {112, 192, 133, 89,  46, 611},  // Pitch MG, oscillator 2
+    {kPanelOscBasic,        3,   2, 49, 103, kDialogOscBasic},
+    {kPanelModulation,      3, 106, 49,  27, kDialogModulation},
+    {kPanelAfterTouch,      3, 134, 49,  40, kDialogAfterTouch},
+    {kPanelPitchEg,        53,   2, 48,  66, kDialogPitchEg},
+    {kPanelVdfModulation,  53,  69, 48,  46, kDialogVdfModulation},
+    {kPanelColor,          53, 116, 48,  40, kDialogColor},
+    {kPanelVdf1,          102,   2, 89,  71, kDialogVdf},
+    {kPanelVda1,          102,  74, 89,  58, kDialogVda},
+    {kPanelPitchMod1,     102, 133, 89,  46, kDialogPitchModulation},
+    {kPanelVdf2,          192,   2, 89,  71, kDialogVdf},
+    {kPanelVda2,          192,  74, 89,  58, kDialogVda},
+    {kPanelPitchMod2,     192, 133, 89,  46, kDialogPitchModulation},
 }};
 // clang-format on
 
@@ -37,6 +40,6 @@ struct ButtonPlace {
   int x, y, width, height;
   const char* text;
 };
-inline constexpr ButtonPlace kKeyboardButton{255, 58, 161, 38, 13, "Keyboard"};
+inline constexpr ButtonPlace kKeyboardButton{kCmdKeyboard, 58, 161, 38, 13, "Keyboard"};
 
 }  // namespace zp::res

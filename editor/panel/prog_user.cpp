@@ -14,6 +14,7 @@
 #include "panel/panel_painter.h"
 #include "panel/panel_pictures.h"
 #include "platform/gui/gray_look.h"
+#include "program/panel_ids.h"
 
 namespace zp {
 
@@ -146,7 +147,7 @@ QString ProgUser::ValuesText() const {
 }
 
 void ProgUser::paintEvent(QPaintEvent*) {
-  if (id_ == 101) host_.OscBasicPainted();
+  if (id_ == kPanelOscBasic) host_.OscBasicPainted();
   QPainter p(this);
   // Some panels are a pixel taller than their picture: that edge shows the
   // class background.

@@ -6,6 +6,7 @@
 
 #include "dialogs/dialog_template.h"
 #include "program/enumerations.h"
+#include "program/panel_ids.h"
 
 namespace zp {
 
@@ -22,9 +23,9 @@ void Row(C& c, std::string_view label, int id, int x, int y, int labelWidth = 44
 
 // "&Keyboard", "&Cancel", "&OK" left to right.
 void ButtonRow(C& c, int x, int y, int width = 36) {
-  c.push_back({255, Ctl::Button, "&Keyboard", x, y, width + 4, 13});
-  c.push_back({2, Ctl::Button, "&Cancel", x + width + 6, y, width, 13});
-  c.push_back({1, Ctl::DefButton, "&OK", x + 2 * width + 8, y, width, 13});
+  c.push_back({kIdKeyboard, Ctl::Button, "&Keyboard", x, y, width + 4, 13});
+  c.push_back({kIdCancel, Ctl::Button, "&Cancel", x + width + 6, y, width, 13});
+  c.push_back({kIdOk, Ctl::DefButton, "&OK", x + 2 * width + 8, y, width, 13});
 }
 
 // Four sign boxes "AT" "DT" "ST" "RT" from `firstId`.
@@ -60,15 +61,17 @@ DialogTemplate OscBasic() {
   C c;
   c.push_back({-1, Ctl::Group, " OSC ", 3, 2, 46, 60});
   c.push_back({-1, Ctl::Label, "OSC Mode", 7, 11, 40, 8});
-  for (int k = 0; k < 3; ++k) c.push_back({3 + k, Ctl::Radio, kOscModeCaptions[k], 11, 20 + 10 * k, 36, 10});
-  c.push_back({6, Ctl::Check, "&Hold", 7, 50, 38, 10});
-  c.push_back({255, Ctl::Button, "&Keyboard", 7, 66, 38, 14});
-  c.push_back({2, Ctl::Button, "&Cancel", 7, 83, 38, 14});
-  c.push_back({1, Ctl::DefButton, "&OK", 7, 100, 38, 14});
+  using namespace osc_basic;
+  for (int k = 0; k < 3; ++k) c.push_back({kModeSingle + k, Ctl::Radio, kOscModeCaptions[k], 11, 20 + 10 * k, 36, 10});
+  c.push_back({kHold, Ctl::Check, "&Hold", 7, 50, 38, 10});
+  c.push_back({kIdKeyboard, Ctl::Button, "&Keyboard", 7, 66, 38, 14});
+  c.push_back({kIdCancel, Ctl::Button, "&Cancel", 7, 83, 38, 14});
+  c.push_back({kIdOk, Ctl::DefButton, "&OK", 7, 100, 38, 14});
   // Each selector is a 66 x 18 frame holding the name with its 8 x 18
   // scroll bar right beside it.
   for (const auto& [title, x, sel, level, octave] :
-       {std::tuple{" OSC1 ", 51, 7, 9, 11}, std::tuple{" OSC2 ", 136, 15, 17, 19}}) {
+       {std::tuple{" OSC1 ", 51, +kOsc1MultiSound, +kOsc1Level, +kOsc1Octave},
+        std::tuple{" OSC2 ", 136, +kOsc2MultiSound, +kOsc2Level, +kOsc2Octave}}) {
     c.push_back({-1, Ctl::Group, title, x, 2, 83, 86});
     c.push_back({-1, Ctl::Label, "Multi Sound", x + 4, 11, 60, 8});
     c.push_back({sel + 1, Ctl::FramedValue, "", x + 4, 20, 66, 18});
@@ -81,13 +84,14 @@ DialogTemplate OscBasic() {
     for (int k = 0; k < 4; ++k) c.push_back({octave + k, Ctl::Radio, feet[k], x + 4 + 37 * (k % 2), 69 + 9 * (k / 2), 36, 9});
   }
   c.push_back({-1, Ctl::Group, " Between OSC1 and OSC2 ", 51, 89, 168, 27});
-  const std::tuple<std::string_view, int, int> between[] = {{"Interval", 23, 56}, {"Detune", 25, 111}, {"Delay Start", 27, 166}};
+  const std::tuple<std::string_view, int, int> between[] = {
+      {"Interval", kInterval, 56}, {"Detune", kDetune, 111}, {"Delay Start", kDelayStart, 166}};
   for (const auto& [label, id, x] : between) {
     c.push_back({-1, Ctl::Label, label, x, 97, 46, 8});
     c.push_back({id, Ctl::HScroll, "", x, 105, 30, 9});
     c.push_back({id + 1, Ctl::Value, "0", x + 31, 106, 15, 8});
   }
-  return {601, "OSC Basic Parameters", 222, 117, c};
+  return {kDialogOscBasic, "OSC Basic Parameters", 222, 117, c};
 }
 
 DialogTemplate Color() {
@@ -99,7 +103,7 @@ DialogTemplate Color() {
   Row(c, "Intensity", 7, 8, 50, 36, 44);
   Row(c, "Vel.Sens", 9, 8, 62, 36, 44);
   ButtonRow(c, 4, 78, 32);
-  return {602, "Color Parameters", 112, 92, c};
+  return {kDialogColor, "Color Parameters", 112, 92, c};
 }
 
 DialogTemplate VdfModulation() {
@@ -116,7 +120,7 @@ DialogTemplate VdfModulation() {
     c.push_back({14 + k, Ctl::Radio, kOscSelectCaptions[k], left, 61, kSelectWidths[k], 10});
   }
   ButtonRow(c, 78, 86, 32);
-  return {603, "VDF Modulation Parameters", 192, 104, c};
+  return {kDialogVdfModulation, "VDF Modulation Parameters", 192, 104, c};
 }
 
 DialogTemplate Vdf() {
@@ -141,9 +145,9 @@ DialogTemplate Vdf() {
                                  "Slope Time", "Sustain Level", "Release Time", "Release Level"};
   for (int k = 0; k < 8; ++k) Row(c, eg[k], 17 + 2 * k, 130, 10 + 10 * k, 46, 40);
   // Clear of the dialog's bottom edge, as the VDA graph is.
-  c.push_back({99, Ctl::Envelope, "", 122, 94, 117, 64});
+  c.push_back({kIdEnvelope, Ctl::Envelope, "", 122, 94, 117, 64});
   ButtonRow(c, 4, 147, 36);
-  return {604, "VDF Parameters", 242, 161, c};
+  return {kDialogVdf, "VDF Parameters", 242, 161, c};
 }
 
 DialogTemplate Vda() {
@@ -164,9 +168,9 @@ DialogTemplate Vda() {
   const std::string_view eg[] = {"Attack Time", "Attack Level", "Decay Time", "Break Point",
                                  "Slope Time", "Sustain Level", "Release Time"};
   for (int k = 0; k < 7; ++k) Row(c, eg[k], 13 + 2 * k, 130, 10 + 10 * k, 46, 40);
-  c.push_back({99, Ctl::Envelope, "", 124, 88, 113, 36});
+  c.push_back({kIdEnvelope, Ctl::Envelope, "", 124, 88, 113, 36});
   ButtonRow(c, 4, 112, 36);
-  return {606, "VDA Parameters", 240, 127, c};
+  return {kDialogVda, "VDA Parameters", 240, 127, c};
 }
 
 DialogTemplate AfterTouch() {
@@ -179,7 +183,7 @@ DialogTemplate AfterTouch() {
   c.push_back({-1, Ctl::Group, " VDA ", 4, 62, 110, 22});
   Row(c, "&Amplitude", 9, 8, 72);
   ButtonRow(c, 4, 88, 34);
-  return {607, "After Touch Parameters", 118, 107, c};
+  return {kDialogAfterTouch, "After Touch Parameters", 118, 107, c};
 }
 
 DialogTemplate Modulation() {
@@ -188,15 +192,15 @@ DialogTemplate Modulation() {
   Row(c, "&Bend Sweep", 3, 8, 12);
   Row(c, "&Mod2 MG", 5, 8, 24);
   ButtonRow(c, 4, 42, 34);
-  return {609, "Modulation Parameters", 119, 59, c};
+  return {kDialogModulation, "Modulation Parameters", 119, 59, c};
 }
 
 DialogTemplate PitchModulation() {
   C c;
   WaveformGroup(c, 3, 4, 2, 78);
-  c.push_back({255, Ctl::Button, "&Keyboard", 4, 84, 70, 13});
-  c.push_back({2, Ctl::Button, "&Cancel", 4, 122, 34, 13});
-  c.push_back({1, Ctl::DefButton, "&OK", 40, 122, 34, 13});
+  c.push_back({kIdKeyboard, Ctl::Button, "&Keyboard", 4, 84, 70, 13});
+  c.push_back({kIdCancel, Ctl::Button, "&Cancel", 4, 122, 34, 13});
+  c.push_back({kIdOk, Ctl::DefButton, "&OK", 40, 122, 34, 13});
   c.push_back({-1, Ctl::Group, " MG ", 78, 2, 113, 68});
   Row(c, "Fre&quency", 8, 82, 12);
   Row(c, "&Intensity", 10, 82, 24);
@@ -211,12 +215,12 @@ DialogTemplate PitchModulation() {
   c.push_back({-1, Ctl::Group, " Intensity Mod ", 78, 106, 113, 30});
   Row(c, "After Touc&h", 20, 82, 115);
   Row(c, "Mod&1", 22, 82, 125);
-  return {611, "Pitch Modulation Parameters", 195, 139, c};
+  return {kDialogPitchModulation, "Pitch Modulation Parameters", 195, 139, c};
 }
 
 DialogTemplate PitchEg() {
   C c;
-  c.push_back({99, Ctl::Envelope, "", 4, 2, 114, 64});
+  c.push_back({kIdEnvelope, Ctl::Envelope, "", 4, 2, 114, 64});
   c.push_back({-1, Ctl::Group, " &Intensity ", 4, 68, 114, 36});
   Row(c, "OSC1 EG", 15, 8, 78);
   Row(c, "OSC2 EG", 17, 8, 90);
@@ -228,7 +232,7 @@ DialogTemplate PitchEg() {
   c.push_back({-1, Ctl::Group, " &Velocity Sense ", 122, 80, 119, 34});
   Row(c, "Level", 19, 126, 90, 48, 44);
   Row(c, "EG Time", 21, 126, 102, 48, 44);
-  return {612, "Pitch EG Parameters", 245, 127, c};
+  return {kDialogPitchEg, "Pitch EG Parameters", 245, 127, c};
 }
 
 }  // namespace
