@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "midi/midi_log.h"
 #include "midi/midi_output.h"
 #include "program/program_buffers.h"
 
@@ -51,5 +52,43 @@ void BM_SendProgramDump(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(backend.bytes));
 }
 BENCHMARK(BM_SendProgramDump);
+
+// The same with the MIDI Log open: the send path hands the bytes to the
+// log's queue, which the window empties a few times a second.
+void BM_SendProgramDumpLogOpen(benchmark::State& state) {
+  CountingBackend backend;
+  QuietUi ui;
+  NoWireWait clock;
+  zp::MidiLogQueue queue;
+  zp::MidiOutput out(backend, ui, clock);
+  out.SetPortSetting(1);
+  out.OpenMidiOutput();
+  out.SetSendTap(&queue);
+  zp::ProgramBuffers buffers;
+  buffers.ResetToDefault();
+  int sent = 0;
+  for (auto _ : state) {
+    buffers.workingProgram.program[36] ^= 1;
+    out.SendProgramDump(buffers.workingProgram);
+    if (++sent % 8 == 0) benchmark::DoNotOptimize(queue.Take());
+  }
+  out.SetSendTap(nullptr);
+  state.SetBytesProcessed(static_cast<std::int64_t>(backend.bytes));
+}
+BENCHMARK(BM_SendProgramDumpLogOpen);
+
+// What the window does for each dump of a drag, away from the send path:
+// the entry with the parameters that differ from the previous dump.
+void BM_MidiLogEntryOfADump(benchmark::State& state) {
+  zp::ProgramBuffers buffers;
+  buffers.ResetToDefault();
+  zp::MidiLog log;
+  for (auto _ : state) {
+    buffers.workingProgram.program[36] ^= 1;
+    const zp::ProgramDump dump = zp::BuildProgramDump(buffers.workingProgram);
+    log.Add({{}, "bench", {dump.begin(), dump.end()}});
+  }
+}
+BENCHMARK(BM_MidiLogEntryOfADump);
 
 }  // namespace

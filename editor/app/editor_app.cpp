@@ -148,6 +148,7 @@ void EditorApp::Start(const StartOptions& options) {
 
 void EditorApp::Shutdown() {
   delete keyboardDialog_;
+  midiLog_.reset();
   midi_.ShutdownMidiOutput();
   registry_.mc_FreeAllWRefCon();
 }
@@ -223,6 +224,7 @@ void EditorApp::OnCommand(int command) {
     case res::kCmdAllNotesOff: midi_.AllNotesOff(); break;
     case res::kCmdAbout: ShowAbout(); break;
     case res::kCmdMidiSetup: RunMidiSetup(); break;
+    case res::kCmdMidiLog: OpenMidiLog(); break;
     case res::kCmdUndo: model_.Undo(); break;
     case res::kCmdRedo: model_.Redo(); break;
     default: model_.RunEditCommand(command); break;
@@ -232,6 +234,7 @@ void EditorApp::OnCommand(int command) {
 bool EditorApp::OnCloseRequested() {
   if (!document_.ConfirmDiscard("quitting")) return false;
   if (keyboardDialog_) keyboardDialog_->close();  // it goes with the main window
+  if (midiLog_) midiLog_->close();
   const QRect desktop = QGuiApplication::primaryScreen()->geometry();
   // The frame's corner, where the next start puts the frame, also when the
   // window is closed while minimised.
@@ -318,6 +321,13 @@ void EditorApp::OpenKeyboardDialog() {
   connect(keyboardDialog_, &KeyboardDialog::closedAt, this, [this](QPoint at) { keyboardDialogPos_ = at; });
   platform::ShowOwned(keyboardDialog_, window_.get());
   midi_.AllNotesOff();
+}
+
+void EditorApp::OpenMidiLog() {
+  if (!midiLog_) {
+    midiLog_ = std::make_unique<MidiLogWindow>(midi_, midiLogQueue_, ui_.files, ui_.boxes, grayMode_, window_.get());
+  }
+  midiLog_->Open();
 }
 
 void EditorApp::RunMidiSetup() {

@@ -20,6 +20,8 @@
 
 #include "midi/audition.h"
 #include "midi/keyboard_dialog.h"
+#include "midi/midi_log.h"
+#include "midi/midi_log_window.h"
 #include "midi/midi_output.h"
 #include "panel/prog_user.h"
 #include "platform/profile_file.h"
@@ -79,6 +81,10 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   // Brings the Keyboard dialog up, or to the front when it is open.
   void OpenKeyboardDialog();
   KeyboardDialog* Keyboard() const { return keyboardDialog_; }
+  // Brings the MIDI Log window up, or to the front when it is open.
+  void OpenMidiLog();
+  MidiLogWindow* MidiLogView() const { return midiLog_.get(); }
+  MidiLogQueue& MidiLogArrivals() { return midiLogQueue_; }
   KeyboardState& KeyboardSettings() { return keyboard_; }
   // The panel's group dialog, with the commits, marking, redraws and the
   // program send around it.
@@ -124,10 +130,13 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   UiServices ui_;
   ProgramModel model_{*this};
   Document document_{model_, *this};
+  // Before the output, which may hand it messages until it is gone.
+  MidiLogQueue midiLogQueue_;
   MidiOutput midi_;
   WindowRefRegistry registry_;
   KeyboardState keyboard_;
   QPointer<KeyboardDialog> keyboardDialog_;
+  std::unique_ptr<MidiLogWindow> midiLog_;  // kept while closed, with its entries
   std::optional<QPoint> keyboardDialogPos_;
   std::unique_ptr<platform::ProfileFile> settings_;
   std::unique_ptr<MainWindow> window_;

@@ -22,6 +22,9 @@ class FileDialogs {
   // The chosen full path, or nothing when cancelled.
   virtual std::optional<QString> ChooseOpen(QWidget* owner, const QString& initialName, bool grayMode) = 0;
   virtual std::optional<QString> ChooseSave(QWidget* owner, const QString& initialName, bool grayMode) = 0;
+  // A text file to write (the MIDI log's); Qt's own Save As dialog unless
+  // a test answers.
+  virtual std::optional<QString> ChooseSaveText(QWidget* owner, const QString& initialName, bool grayMode);
 };
 
 // Runs the modal parameter dialog of a panel's group; the dialog edits the

@@ -51,6 +51,19 @@ std::optional<QString> Run(QWidget* owner, const QString& initialName, bool gray
 
 }  // namespace
 
+std::optional<QString> FileDialogs::ChooseSaveText(QWidget* owner, const QString& initialName, bool grayMode) {
+  QFileDialog dialog(owner);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setNameFilters({QStringLiteral("Text Files (*.txt)"), QString(res::kAllFilterText)});
+  dialog.setDefaultSuffix(QStringLiteral("txt"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (!initialName.isEmpty()) dialog.selectFile(initialName);
+  platform::ApplyGrayLook(&dialog, grayMode);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front();
+}
+
 std::optional<QString> QtFileDialogs::ChooseOpen(QWidget* owner, const QString& initialName, bool grayMode) {
   return Run(owner, initialName, grayMode, false);
 }

@@ -102,6 +102,9 @@ class MidiOutput {
   void DeliverNotices();
   // Waits until everything asked for so far has gone out.
   void Flush();
+  // Told of every message as it goes out, in order, from the thread that
+  // sends it; null for none. The tap must outlive the output's sending.
+  void SetSendTap(MidiSendTap* tap) { port_.SetTap(tap); }
 
   // Opens the port on demand; dropped silently when it stays closed.
   void SendShortMessage(int status, int data1, int data2);

@@ -2,8 +2,6 @@
 
 #include <thread>
 
-#include "midi/midi_messages.h"
-
 namespace zp {
 
 namespace {
@@ -13,6 +11,9 @@ class SteadyClock : public WireClock {
   TimePoint Now() override { return std::chrono::steady_clock::now(); }
   void SleepUntil(TimePoint time) override { std::this_thread::sleep_until(time); }
 };
+
+constexpr int kProgramChange = 0xC0;
+constexpr int kChannelPressure = 0xD0;
 
 }  // namespace
 
@@ -57,8 +58,8 @@ ShortMessage MakeShortMessage(int status, int data1, int data2) {
   ShortMessage m;
   m.bytes = {static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1), static_cast<std::uint8_t>(data2)};
   // Program change and channel pressure carry one data byte.
-  const int kind = midi::StatusKind(status);
-  m.size = kind == midi::kProgramChange || kind == midi::kChannelPressure ? 2 : 3;
+  const int kind = status & 0xF0;
+  m.size = kind == kProgramChange || kind == kChannelPressure ? 2 : 3;
   return m;
 }
 
@@ -69,6 +70,7 @@ bool MidiPort::Open(bool quiet) {
   bool ok = false;
   bool missing = false;
   int at = p;
+  std::string opened;  // the name MIDI Setup lists it by
   if (!name_.empty()) {
     // A port chosen by name is opened wherever it stands now, and no other
     // device takes its place when it is not there.
@@ -76,19 +78,23 @@ bool MidiPort::Open(bool quiet) {
     if (name_ == kMapperName) {
       at = static_cast<int>(names.size()) + 1;
       ok = backend_.OpenVirtualPort();
+      opened = kMapperName;
     } else if (const auto index = FindPortName(names, name_)) {
       at = static_cast<int>(*index) + 1;
       ok = backend_.OpenPort(static_cast<unsigned>(*index));
+      opened = names[*index];
     } else {
       missing = true;
     }
   } else if (p > 0) {
-    const auto count = backend_.OutputPortNames().size();
-    ok = static_cast<std::size_t>(p) > count ? backend_.OpenVirtualPort()
-                                             : backend_.OpenPort(static_cast<unsigned>(p - 1));
+    const std::vector<std::string> names = backend_.OutputPortNames();
+    const bool mapper = static_cast<std::size_t>(p) > names.size();
+    ok = mapper ? backend_.OpenVirtualPort() : backend_.OpenPort(static_cast<unsigned>(p - 1));
+    opened = mapper ? std::string(kMapperName) : names[static_cast<std::size_t>(p - 1)];
   }
   if (ok) {
     open_ = true;
+    openName_ = std::move(opened);
     if (!name_.empty()) notify_({PortNews::Kind::Opened, at, generation_, quiet});
     return true;
   }
@@ -106,7 +112,10 @@ void MidiPort::Close() {
 }
 
 bool MidiPort::SendOrFail(std::span<const std::uint8_t> message) {
-  if (backend_.Send(message)) return true;
+  if (backend_.Send(message)) {
+    if (MidiSendTap* tap = tap_.load(std::memory_order_acquire)) tap->MessageSent(openName_, message);
+    return true;
+  }
   // The port went away (a device unplugged, say): close it and say so once.
   // With the setting at 0 the following messages are dropped silently.
   Close();

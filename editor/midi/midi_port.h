@@ -78,6 +78,15 @@ struct PortNews {
   bool quiet = false;       // a failure nobody is to be told of
 };
 
+// Told of each message the port has handed to the MIDI system, on the
+// thread that keeps the port; for a log. It must be quick.
+class MidiSendTap {
+ public:
+  virtual ~MidiSendTap() = default;
+  // `port` is the name of the open port as MIDI Setup lists it.
+  virtual void MessageSent(std::string_view port, std::span<const std::uint8_t> message) = 0;
+};
+
 class MidiPort {
  public:
   using Notify = std::function<void(const PortNews&)>;
@@ -106,6 +115,8 @@ class MidiPort {
   std::optional<WireClock::TimePoint> TakeWireDeadline() { return std::exchange(wireDeadline_, std::nullopt); }
 
   MidiBackend& Backend() { return backend_; }
+  // Set from any thread; null (the default) costs the send path one load.
+  void SetTap(MidiSendTap* tap) { tap_.store(tap, std::memory_order_release); }
 
  private:
   bool SendOrFail(std::span<const std::uint8_t> message);
@@ -118,6 +129,8 @@ class MidiPort {
   unsigned generation_ = 0;
   std::atomic<bool> open_ = false;  // also read by the user-interface thread
   std::optional<WireClock::TimePoint> wireDeadline_;
+  std::atomic<MidiSendTap*> tap_ = nullptr;
+  std::string openName_;  // of the port open now, for the tap
 };
 
 }  // namespace zp

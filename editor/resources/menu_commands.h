@@ -20,6 +20,7 @@ enum Command : int {
   kCmdCopyVdaEg2To1 = 24,
   kCmdCopyOsc1To2 = 25,
   kCmdCopyOsc2To1 = 26,
+  kCmdMidiLog = 30,
   kCmdUndo = 40,
   kCmdRedo = 41,
   kCmdCompare = 42,

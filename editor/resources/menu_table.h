@@ -44,6 +44,8 @@ inline constexpr auto kMenu1 = std::to_array<MenuItem>({
     {"&MIDI", "", kCmdMidiSetup, "&MIDI Set Up...\tCtrl+M"},
     {"&MIDI", "", kSeparator, ""},
     {"&MIDI", "", kCmdAllNotesOff, "&All Notes Off\tCtrl+A"},
+    {"&MIDI", "", kSeparator, ""},
+    {"&MIDI", "", kCmdMidiLog, "MIDI &Log..."},
 });
 
 // Accelerator table 1, on virtual keys. Ctrl+Q and Ctrl+Shift+Z are not

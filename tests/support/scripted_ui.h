@@ -59,6 +59,11 @@ class ScriptedFileDialogs : public FileDialogs {
     asked.push_back("save " + initial);
     return Pop(saveAnswers);
   }
+  std::deque<QString> saveTextAnswers;
+  std::optional<QString> ChooseSaveText(QWidget*, const QString& initial, bool) override {
+    asked.push_back("save text " + initial);
+    return Pop(saveTextAnswers);
+  }
 
  private:
   static std::optional<QString> Pop(std::deque<QString>& q) {

@@ -1,0 +1,109 @@
+// The MIDI Log window under a real window manager: opened from the menu by
+// its keys, owned by the main window and above it, and following a drag in
+// a parameter dialog that is modal to the main window.
+
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QTableView>
+
+#include "dialogs/param_dialog.h"
+#include "gui/editor_fixture.h"
+#include "midi/midi_log_window.h"
+#include "support/x_display.h"
+
+namespace zp::testing {
+namespace {
+
+// The numbers after "=" or "#" of an xprop line, in order.
+QList<qulonglong> PropertyNumbers(const QString& line) {
+  QList<qulonglong> numbers;
+  const int from = std::max(line.indexOf('='), line.indexOf('#'));
+  if (from < 0) return numbers;
+  static const QRegularExpression number(QStringLiteral("(0x[0-9a-f]+|-?\\d+)"));
+  for (const auto& m : number.globalMatch(line.mid(from + 1))) numbers.push_back(m.captured(1).toULongLong(nullptr, 0));
+  return numbers;
+}
+
+// Records whether Qt blocked a window for a modal dialog.
+class BlockWatch : public QObject {
+ public:
+  bool blocked = false;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::WindowBlocked) blocked = true;
+    if (e->type() == QEvent::WindowUnblocked) blocked = false;
+    return false;
+  }
+};
+
+class MidiLogOnScreen : public EditorFixture {
+ protected:
+  void SetUp() override {
+    WriteSettings("[ZP-40 Voxandel]\nMIDIPort=1\n");
+    StartEditor();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->Window()));
+  }
+  MidiLogWindow* Shown() {
+    MidiLogWindow* log = app->MidiLogView();
+    if (!log || !QTest::qWaitForWindowExposed(log)) return nullptr;
+    return log;
+  }
+};
+
+TEST_F(MidiLogOnScreen, TheMenuKeysOpenItOwnedByTheMainWindowAndItStaysAboveIt) {
+  Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(ClientWindow(app->Window()))});
+  ASSERT_TRUE(WaitUntil([&] { return app->Window()->isActiveWindow(); }));
+  XKeys({QStringLiteral("alt+m"), QStringLiteral("l")});
+  ASSERT_TRUE(WaitUntil([&] { return app->MidiLogView() && app->MidiLogView()->isVisible(); }));
+  MidiLogWindow* log = Shown();
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(XProperty(ClientWindow(log), QStringLiteral("_NET_WM_NAME")),
+            QStringLiteral("_NET_WM_NAME(UTF8_STRING) = \"MIDI Log\""));
+  EXPECT_EQ(PropertyNumbers(XProperty(ClientWindow(log), QStringLiteral("WM_TRANSIENT_FOR"))),
+            QList<qulonglong>{ClientWindow(app->Window())});
+
+  // A click on the empty end of the main window's menu bar leaves the log
+  // above it.
+  QWidget* bar = app->Window()->menuBar();
+  XClick(app->Window()->windowHandle(), bar->mapTo(app->Window(), QPoint(bar->width() - 3, bar->height() / 2)));
+  ASSERT_TRUE(WaitUntil([&] { return app->Window()->isActiveWindow(); }));
+  Pump(200);
+  const QList<qulonglong> stack =
+      PropertyNumbers(RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}));
+  const auto main = stack.indexOf(ClientWindow(app->Window()));
+  const auto above = stack.indexOf(ClientWindow(log));
+  ASSERT_GE(main, 0);
+  EXPECT_GT(above, main) << "the MIDI Log went behind the main window";
+}
+
+TEST_F(MidiLogOnScreen, ItFollowsADragInAParameterDialogModalToTheMainWindow) {
+  app->OpenMidiLog();
+  MidiLogWindow* log = Shown();
+  ASSERT_NE(log, nullptr);
+  BlockWatch watch;
+  log->installEventFilter(&watch);
+  bool followed = false;
+  modal.onRun = [&](QDialog& dialog) {
+    dialog.show();  // with the modality the editor runs it with
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto& d = static_cast<ParamDialog&>(dialog);
+    for (int step = 0; step < 10; ++step) d.Scroll(3, ScrollCode::LineUp);  // Cutoff down ten steps
+    d.Scroll(3, ScrollCode::EndScroll);
+    // The log is not blocked, and lists the steps as they went out.
+    followed = WaitUntil([&] {
+      const auto& entries = log->Log().Entries();
+      return !entries.empty() && entries.back().meaning == "Program dump: no change" &&
+             std::count_if(entries.begin(), entries.end(), [](const MidiLogEntry& e) {
+               return e.meaning.starts_with("Program dump: VDF 1 Cutoff");
+             }) == 9;
+    });
+    EXPECT_FALSE(watch.blocked);
+    d.Command(1);
+  };
+  app->OpenPanelDialog(107);
+  EXPECT_TRUE(followed) << log->Log().Text();
+  const QAbstractItemModel* table = log->Table()->model();
+  EXPECT_EQ(table->rowCount(), static_cast<int>(log->Log().Entries().size()));
+}
+
+}  // namespace
+}  // namespace zp::testing
