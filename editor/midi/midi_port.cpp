@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "midi/midi_messages.h"
+
 namespace zp {
 
 namespace {
@@ -11,9 +13,6 @@ class SteadyClock : public WireClock {
   TimePoint Now() override { return std::chrono::steady_clock::now(); }
   void SleepUntil(TimePoint time) override { std::this_thread::sleep_until(time); }
 };
-
-constexpr int kProgramChange = 0xC0;
-constexpr int kChannelPressure = 0xD0;
 
 }  // namespace
 
@@ -58,8 +57,8 @@ ShortMessage MakeShortMessage(int status, int data1, int data2) {
   ShortMessage m;
   m.bytes = {static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1), static_cast<std::uint8_t>(data2)};
   // Program change and channel pressure carry one data byte.
-  const int kind = status & 0xF0;
-  m.size = kind == kProgramChange || kind == kChannelPressure ? 2 : 3;
+  const int kind = midi::StatusKind(status);
+  m.size = kind == midi::kProgramChange || kind == midi::kChannelPressure ? 2 : 3;
   return m;
 }
 
