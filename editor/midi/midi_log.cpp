@@ -6,6 +6,7 @@
 #include <iterator>
 #include <utility>
 
+#include "midi/midi_messages.h"
 #include "program/params.h"
 #include "program/program_dump.h"
 #include "program/program_parameters.h"
@@ -15,41 +16,33 @@ namespace zp {
 
 namespace {
 
-constexpr int kNoteOff = 0x80;
-constexpr int kNoteOn = 0x90;
+// Beside the messages the editor sends, the ones a log may also meet.
 constexpr int kKeyPressure = 0xA0;
-constexpr int kControlChange = 0xB0;
-constexpr int kProgramChange = 0xC0;
-constexpr int kChannelPressure = 0xD0;
-constexpr int kPitchBend = 0xE0;
 constexpr int kSystemExclusive = 0xF0;
-
-constexpr int kBankSelectMsb = 0;
-constexpr int kBankSelectLsb = 32;
 constexpr int kPitchBendCentre = 0x2000;
 
 // Head bytes shown of a long message, before its last byte.
 constexpr std::size_t kShownHead = 5;
 
 // The data bytes a channel message of this kind carries.
-std::size_t DataBytes(int kind) { return kind == kProgramChange || kind == kChannelPressure ? 1 : 2; }
+std::size_t DataBytes(int kind) { return kind == midi::kProgramChange || kind == midi::kChannelPressure ? 1 : 2; }
 
 std::string Number(int n) { return std::to_string(n); }
 
 std::string ControllerMeaning(int controller, int value, int& bankMsb) {
   switch (controller) {
-    case kBankSelectMsb:
+    case midi::kBankSelectMsb:
       bankMsb = value;
       return "Bank select MSB " + Number(value);
-    case kBankSelectLsb:
+    case midi::kBankSelectLsb:
       if (bankMsb < 0) return "Bank select LSB " + Number(value);
       return "Bank select " + Number(bankMsb) + "/" + Number(value);
     // The module's words for the two modulation controllers.
-    case 1: return "Mod1 (controller 1) " + Number(value);
-    case 2: return "Mod2 (controller 2) " + Number(value);
-    case 91: return "Reverb " + Number(value);
-    case 93: return "Chorus " + Number(value);
-    case 120: return "All notes off";
+    case midi::kModulation: return "Mod1 (controller 1) " + Number(value);
+    case midi::kBreath: return "Mod2 (controller 2) " + Number(value);
+    case midi::kReverbLevel: return "Reverb " + Number(value);
+    case midi::kChorusLevel: return "Chorus " + Number(value);
+    case midi::kAllNotesOff: return "All notes off";
     default: return "Controller " + Number(controller) + " = " + Number(value);
   }
 }
@@ -110,22 +103,23 @@ std::string MessageMeanings::Describe(std::span<const std::uint8_t> message) {
     return "System exclusive (" + Number(static_cast<int>(message.size())) + " bytes)";
   }
   if (status > kSystemExclusive) return "System message";
-  const int kind = status & 0xF0;
+  const int kind = midi::StatusKind(status);
   if (message.size() < 1 + DataBytes(kind)) return "Incomplete message";
   const int data1 = message[1];
   const int data2 = DataBytes(kind) == 2 ? message[2] : 0;
   const std::string note = FormatNoteName(static_cast<unsigned>(data1));
   switch (kind) {
-    case kNoteOff: return "Note off " + note + " velocity " + Number(data2);
-    case kNoteOn:
+    case midi::kNoteOff: return "Note off " + note + " velocity " + Number(data2);
+    case midi::kNoteOn:
       // A note on of velocity 0 ends the note, as the mouse's release does.
       if (data2 == 0) return "Note off " + note + " (note on, velocity 0)";
       return "Note on " + note + " velocity " + Number(data2);
     case kKeyPressure: return "Key pressure " + note + " " + Number(data2);
-    case kControlChange: return ControllerMeaning(data1, data2, bankMsb_[static_cast<std::size_t>(status & 0x0F)]);
-    case kProgramChange: return "Program change " + Number(data1);
-    case kChannelPressure: return "After touch (channel pressure) " + Number(data1);
-    case kPitchBend: return PitchBendMeaning(data1, data2);
+    case midi::kControlChange:
+      return ControllerMeaning(data1, data2, bankMsb_[static_cast<std::size_t>(status & 0x0F)]);
+    case midi::kProgramChange: return "Program change " + Number(data1);
+    case midi::kChannelPressure: return "After touch (channel pressure) " + Number(data1);
+    case midi::kPitchBend: return PitchBendMeaning(data1, data2);
     default: return "System message";
   }
 }

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "midi/midi_messages.h"
 #include "midi/midi_port.h"
 #include "program/program_data.h"
 
@@ -71,7 +72,7 @@ class MessageMeanings {
   std::string DescribeDump(std::span<const std::uint8_t> message);
 
   std::optional<ProgramData> lastDump_;
-  std::array<int, 16> bankMsb_{};  // -1 while unknown
+  std::array<int, midi::kChannels> bankMsb_{};  // -1 while unknown
 };
 
 // "B0 00 3E"; a long message shortened to its head and end:
@@ -98,7 +99,9 @@ class MidiLog {
   // to make room for it (0 or 1).
   std::size_t Add(const SentMessage& message);
   void Clear() { entries_.clear(); }
-  void DropOldest(std::size_t count) { entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(std::min(count, entries_.size()))); }
+  void DropOldest(std::size_t count) {
+    entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(std::min(count, entries_.size())));
+  }
   // Messages went out unlogged since the last: the next dump is the first.
   void Forget() { meanings_.Forget(); }
 

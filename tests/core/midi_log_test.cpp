@@ -161,7 +161,8 @@ TEST(MidiLog, KeepsTheNewestTenThousandEntries) {
   ASSERT_EQ(log.Capacity(), 10000u);
   std::size_t dropped = 0;
   for (int i = 0; i < 10005; ++i) {
-    dropped += log.Add({{}, "Port A", {0x90, static_cast<std::uint8_t>(i % 128), static_cast<std::uint8_t>(1 + i / 128)}});
+    const auto note = static_cast<std::uint8_t>(i % 128), velocity = static_cast<std::uint8_t>(1 + i / 128);
+    dropped += log.Add({{}, "Port A", {0x90, note, velocity}});
   }
   EXPECT_EQ(dropped, 5u);
   ASSERT_EQ(log.Entries().size(), 10000u);

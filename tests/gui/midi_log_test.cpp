@@ -34,7 +34,9 @@ class MidiLogView : public EditorFixture {
     return log;
   }
   // The messages the port took from `from` on.
-  std::vector<Bytes> SentSince(std::size_t from) const { return {midi.sent.begin() + static_cast<std::ptrdiff_t>(from), midi.sent.end()}; }
+  std::vector<Bytes> SentSince(std::size_t from) const {
+    return {midi.sent.begin() + static_cast<std::ptrdiff_t>(from), midi.sent.end()};
+  }
   static QString Cell(MidiLogWindow* log, int row, int column) {
     return log->Table()->model()->index(row, column).data().toString();
   }
@@ -52,7 +54,9 @@ class MidiLogView : public EditorFixture {
   // The VDF 1 cutoff as the log shows it.
   std::string CutoffText() const {
     for (const ParamDescriptor& d : ProgramParameters()) {
-      if (d.group == ParamGroup::Vdf1 && d.name == "Cutoff") return FormatParamText(app->Buffers().workingProgram.program, d);
+      if (d.group == ParamGroup::Vdf1 && d.name == "Cutoff") {
+        return FormatParamText(app->Model().Working().program, d);
+      }
     }
     return {};
   }
@@ -111,8 +115,8 @@ TEST_F(MidiLogView, ListsWhatTheEditorSentAfterAnEditOnceTheTimerHasCome) {
     return rows;
   };
   std::vector<std::string> expected = dump("Program dump (first in the log)");
-  for (const std::string& m : {"Program dump: VDF 1 Cutoff " + before + " -> " + after, std::string("Program dump: no change"),
-                               std::string("Program dump: no change")}) {
+  const std::string noChange = "Program dump: no change";
+  for (const std::string& m : {"Program dump: VDF 1 Cutoff " + before + " -> " + after, noChange, noChange}) {
     const std::vector<std::string> rows = dump(m);
     expected.insert(expected.end(), rows.begin(), rows.end());
   }
@@ -192,9 +196,10 @@ TEST_F(MidiLogView, TheTableKeepsTheNewestTenThousandAsTheLogDoes) {
   // the rows that come.
   static QStringList complaints;
   complaints.clear();
-  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
-    if (QLatin1String(context.category) == QLatin1String("qt.modeltest")) complaints << text;
-  });
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+        if (QLatin1String(context.category) == QLatin1String("qt.modeltest")) complaints << text;
+      });
   QAbstractItemModelTester tester(log->Table()->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
   const auto send = [&](int from, int to) {
     for (int i = from; i < to; ++i) app->Midi().SendShortMessage(0xB0, 7, i % 128);

@@ -67,8 +67,8 @@ TEST_F(MidiLogOnScreen, TheMenuKeysOpenItOwnedByTheMainWindowAndItStaysAboveIt) 
   XClick(app->Window()->windowHandle(), bar->mapTo(app->Window(), QPoint(bar->width() - 3, bar->height() / 2)));
   ASSERT_TRUE(WaitUntil([&] { return app->Window()->isActiveWindow(); }));
   Pump(200);
-  const QList<qulonglong> stack =
-      PropertyNumbers(RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}));
+  const QList<qulonglong> stack = PropertyNumbers(
+      RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}));
   const auto main = stack.indexOf(ClientWindow(app->Window()));
   const auto above = stack.indexOf(ClientWindow(log));
   ASSERT_GE(main, 0);
