@@ -124,6 +124,9 @@ MidiLogWindow::MidiLogWindow(MidiOutput& out, MidiLogQueue& queue, FileDialogs& 
   table_->setTextElideMode(Qt::ElideRight);
   table_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   table_->verticalHeader()->hide();
+  // Like every scroll bar of ours: no menu of Qt's own.
+  table_->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+  table_->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
   // Rows of one height, so ten thousand of them cost nothing to lay out.
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
