@@ -43,11 +43,11 @@ void BM_SendProgramDump(benchmark::State& state) {
   zp::MidiOutput out(backend, ui, clock);
   out.SetPortSetting(1);
   out.OpenMidiOutput();
-  zp::ProgramBuffers buffers;
-  buffers.ResetToDefault();
+  zp::WorkingProgram program;
+  program.program = zp::DefaultProgram();
   for (auto _ : state) {
-    buffers.workingProgram.program[36] ^= 1;
-    out.SendProgramDump(buffers.workingProgram);
+    program.program[36] ^= 1;
+    out.SendProgramDump(program);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(backend.bytes));
 }
@@ -64,12 +64,12 @@ void BM_SendProgramDumpLogOpen(benchmark::State& state) {
   out.SetPortSetting(1);
   out.OpenMidiOutput();
   out.SetSendTap(&queue);
-  zp::ProgramBuffers buffers;
-  buffers.ResetToDefault();
+  zp::WorkingProgram program;
+  program.program = zp::DefaultProgram();
   int sent = 0;
   for (auto _ : state) {
-    buffers.workingProgram.program[36] ^= 1;
-    out.SendProgramDump(buffers.workingProgram);
+    program.program[36] ^= 1;
+    out.SendProgramDump(program);
     if (++sent % 8 == 0) benchmark::DoNotOptimize(queue.Take());
   }
   out.SetSendTap(nullptr);
@@ -80,12 +80,12 @@ BENCHMARK(BM_SendProgramDumpLogOpen);
 // What the window does for each dump of a drag, away from the send path:
 // the entry with the parameters that differ from the previous dump.
 void BM_MidiLogEntryOfADump(benchmark::State& state) {
-  zp::ProgramBuffers buffers;
-  buffers.ResetToDefault();
+  zp::WorkingProgram program;
+  program.program = zp::DefaultProgram();
   zp::MidiLog log;
   for (auto _ : state) {
-    buffers.workingProgram.program[36] ^= 1;
-    const zp::ProgramDump dump = zp::BuildProgramDump(buffers.workingProgram);
+    program.program[36] ^= 1;
+    const zp::ProgramDump dump = zp::BuildProgramDump(program);
     log.Add({{}, "bench", {dump.begin(), dump.end()}});
   }
 }

@@ -57,8 +57,8 @@ struct Editor {
     options.settingsPath = dir.filePath(QStringLiteral("vxzp.ini"));
     app.Start(options);
     // A Double program, so all twelve panels draw their values.
-    app.Buffers().workingProgram.program[0] = 0x01;
-    app.Buffers().Commit();
+    app.Model().SetByte(0, 0x01);
+    app.Model().Load(app.Model().Working().program);
   }
   QTemporaryDir dir;
   NoMidi midi;

@@ -340,7 +340,7 @@ class Runner : public zp::ModalRunner {
     r.lastInputToLastDumpMs = starts.empty() ? 0 : Ms(starts.back() - lastInput);
     r.longestStallMs = Ms(longest);
     r.longestInputWaitMs = Ms(queue.LongestWait());
-    r.valueKept = app_->Buffers().workingProgram.program[kCutoffByte];
+    r.valueKept = app_->Model().Working().program[kCutoffByte];
     return r;
   }
 
@@ -406,7 +406,7 @@ int main(int argc, char** argv) {
     const char* name = s == Scenario::HeldKey ? "held key" : "thumb drag";
     std::vector<double> lags, stalls;
     for (int run = 0; run < runs; ++run) {
-      app.Buffers().workingProgram.program[kCutoffByte] = s == Scenario::HeldKey ? 0 : 99;
+      app.Model().SetByte(kCutoffByte, s == Scenario::HeldKey ? 0 : 99);
       runner.scenario = s;
       app.OpenPanelDialog(kPanelVdf1);
       const Result& r = runner.result;

@@ -66,7 +66,6 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   void OpenHandedFile(const QString& path);
 
   MainWindow* Window() const { return window_.get(); }
-  ProgramBuffers& Buffers() { return model_.Buffers(); }
   ProgramModel& Model() { return model_; }
   Document& Doc() { return document_; }
   MidiOutput& Midi() { return midi_; }

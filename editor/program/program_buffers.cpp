@@ -7,9 +7,9 @@ namespace zp {
 ProgramData DefaultProgram() { return ProgramData{res::kPref300DefaultProgram}; }
 
 bool ProgramBuffers::ResetToDefault() {
-  workingProgram = WorkingProgram{};
-  committedProgram = ProgramData{};
-  workingProgram.program = DefaultProgram();
+  workingProgram_ = WorkingProgram{};
+  committedProgram_ = ProgramData{};
+  workingProgram_.program = DefaultProgram();
   Commit();
   present_ = true;
   return true;

@@ -57,8 +57,6 @@ class ProgramModel {
   // dialog is open nor while comparing.
   bool EditCommandsEnabled() const { return buffers_.EditMenuEnabled() && !comparing_ && !inDialog_; }
   bool InDialog() const { return inDialog_; }
-  // The buffers themselves, while callers move onto the model.
-  ProgramBuffers& Buffers() { return buffers_; }
 
   // Inside a parameter dialog, on the working program only.
   // One parameter byte by SetParam's rules (a multisound by its position).

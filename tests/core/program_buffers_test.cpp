@@ -6,6 +6,13 @@
 
 namespace {
 
+// The working block with byte `offset` changed.
+void Poke(zp::ProgramBuffers& b, std::size_t offset, std::uint8_t value) {
+  zp::ProgramData p = b.Working().program;
+  p[offset] = value;
+  b.SetWorking(p);
+}
+
 TEST(ProgramBuffers, AbsentUntilTheFirstReset) {
   zp::ProgramBuffers b;
   EXPECT_FALSE(b.Present());
@@ -16,25 +23,26 @@ TEST(ProgramBuffers, AbsentUntilTheFirstReset) {
 TEST(ProgramBuffers, ResetLoadsTheDefaultIntoBothAndZeroesTheTail) {
   zp::ProgramBuffers b;
   b.ResetToDefault();
-  b.workingProgram.program[0] = 1;
-  b.committedProgram[5] = 7;
+  Poke(b, 0, 1);
+  b.Commit();
+  Poke(b, 5, 7);
   ASSERT_TRUE(b.ResetToDefault());
-  EXPECT_EQ(b.workingProgram.program, zp::DefaultProgram());
-  EXPECT_EQ(b.committedProgram, zp::DefaultProgram());
-  for (std::uint8_t t : b.workingProgram.Tail()) EXPECT_EQ(t, 0);
+  EXPECT_EQ(b.Working().program, zp::DefaultProgram());
+  EXPECT_EQ(b.Committed(), zp::DefaultProgram());
+  for (std::uint8_t t : b.Working().Tail()) EXPECT_EQ(t, 0);
 }
 
 TEST(ProgramBuffers, CommitAndRestoreCopyTheProgramBytes) {
   zp::ProgramBuffers b;
   b.ResetToDefault();
-  b.workingProgram.program[36] = 12;
-  EXPECT_NE(b.committedProgram[36], 12);
+  Poke(b, 36, 12);
+  EXPECT_NE(b.Committed()[36], 12);
   b.Commit();
-  EXPECT_EQ(b.committedProgram[36], 12);
-  b.workingProgram.program[36] = 40;
-  b.workingProgram.program[115] = 3;
+  EXPECT_EQ(b.Committed()[36], 12);
+  Poke(b, 36, 40);
+  Poke(b, 115, 3);
   b.Restore();
-  EXPECT_EQ(b.workingProgram.program, b.committedProgram);
+  EXPECT_EQ(b.Working().program, b.Committed());
 }
 
 TEST(ProgramBuffers, ModeAndEditMenuFollowTheCommittedCopy) {
@@ -42,12 +50,12 @@ TEST(ProgramBuffers, ModeAndEditMenuFollowTheCommittedCopy) {
   b.ResetToDefault();
   EXPECT_EQ(b.CurrentOscMode(), 0);
   EXPECT_FALSE(b.EditMenuEnabled());
-  b.workingProgram.program[0] = 0x09;  // Double, Hold
-  EXPECT_FALSE(b.EditMenuEnabled());   // not before the commit
+  Poke(b, 0, 0x09);                   // Double, Hold
+  EXPECT_FALSE(b.EditMenuEnabled());  // not before the commit
   b.Commit();
   EXPECT_EQ(b.CurrentOscMode(), 1);
   EXPECT_TRUE(b.EditMenuEnabled());
-  b.workingProgram.program[0] = 0x02;
+  Poke(b, 0, 0x02);
   b.Commit();
   EXPECT_FALSE(b.EditMenuEnabled());
 }

@@ -71,7 +71,7 @@ TEST_F(EditorShell, StartUpSendsTheProgramBeforeShowingAndShowsAboutLast) {
   EXPECT_EQ(midi.sent[33], (Bytes{0xB0, 0x20, 0x00}));
   EXPECT_EQ(midi.sent[34], (Bytes{0xC0, 0x60}));
   EXPECT_TRUE(IsDump(midi.sent[35]));
-  EXPECT_EQ(app->Buffers().committedProgram[36], 50);
+  EXPECT_EQ(app->Model().Committed()[36], 50);
 }
 
 TEST_F(EditorShell, MenuBarItemsAndEditMenuState) {
@@ -147,14 +147,14 @@ TEST_F(EditorShell, CtrlQAsksAndCancelKeepsTheEditorRunning) {
 
 TEST_F(EditorShell, YesThenCancelledSaveAsStopsTheNew) {
   StartEditor();
-  app->Buffers().workingProgram.program[36] = 12;
-  app->Buffers().Commit();
+  app->Model().SetByte(36, 12);
+  app->Model().Load(app->Model().Working().program);
   app->Doc().SetProgramModified();
   boxes.answers = {MsgAnswer::Yes};
   files.saveAnswers = {QString()};
   QTest::keyClick(app->Window(), Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(files.asked, QStringList{QStringLiteral("save ")});
-  EXPECT_EQ(app->Buffers().workingProgram.program[36], 12);
+  EXPECT_EQ(app->Model().Working().program[36], 12);
   EXPECT_TRUE(app->Doc().ProgramModified());
 }
 

@@ -60,7 +60,7 @@ TEST_F(HandedFile, ADroppedFileOpensAfterTheQuestion) {
   const std::size_t sent = midi.sent.size();
   ASSERT_TRUE(Drop(syx));
   EXPECT_TRUE(QTest::qWaitFor([&] { return Title() == QStringLiteral("ZP-40 Voxandel [Warm Bass.syx]"); }, 2000));
-  EXPECT_EQ(app->Buffers().committedProgram[36], 77);
+  EXPECT_EQ(app->Model().Committed()[36], 77);
   EXPECT_FALSE(app->Doc().ProgramModified());
   ASSERT_GT(midi.sent.size(), sent);
   EXPECT_EQ(midi.sent.back().size(), kProgramDumpSize);  // the opened program went out
@@ -93,7 +93,7 @@ TEST_F(HandedFile, AHandedFileWaitsForTheRunningDialog) {
   EXPECT_EQ(Title(), QStringLiteral("ZP-40 Voxandel [Untitled]"));
   running.close();
   EXPECT_TRUE(QTest::qWaitFor([&] { return Title() == QStringLiteral("ZP-40 Voxandel [pad.syx]"); }, 2000));
-  EXPECT_EQ(app->Buffers().committedProgram[36], 55);
+  EXPECT_EQ(app->Model().Committed()[36], 55);
 }
 
 }  // namespace

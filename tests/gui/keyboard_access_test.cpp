@@ -54,8 +54,8 @@ class KeyboardAccess : public EditorFixture {
     midi.sent.clear();
   }
   void SetMode(std::uint8_t mode) {
-    app->Buffers().workingProgram.program[offs::kModeFlags] = mode;
-    app->Buffers().Commit();
+    app->Model().SetByte(offs::kModeFlags, mode);
+    app->Model().Load(app->Model().Working().program);
   }
   ProgUser* Panel(int id) { return app->Window()->Panel(id); }
   // Where the X server would send a key: the focus widget, else the window.
@@ -319,8 +319,8 @@ TEST_F(KeyboardAccess, PanelsAreNamedByTheirTitlesAndDescribedByTheirValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    app->Buffers().workingProgram.program[c.byte] = c.value;
-    app->Buffers().Commit();
+    app->Model().SetByte(c.byte, c.value);
+    app->Model().Load(app->Model().Working().program);
     EXPECT_EQ(Name(Panel(c.panel)).toStdString(), c.title);
     const QString described = Description(Panel(c.panel));
     EXPECT_TRUE(described.split(QStringLiteral(", ")).contains(QString::fromLatin1(c.shown))) << described.toStdString();

@@ -173,9 +173,9 @@ class MidiWire : public ::testing::Test {
   }
   // A step's dump, which carries the step in two bytes.
   Bytes StepDump(int step) {
-    app->Buffers().workingProgram.program[36] = static_cast<std::uint8_t>(step);
-    app->Buffers().workingProgram.program[100] = static_cast<std::uint8_t>(0xFF - step);
-    const ProgramDump dump = BuildProgramDump(app->Buffers().workingProgram);
+    app->Model().SetByte(36, static_cast<std::uint8_t>(step));
+    app->Model().SetByte(100, static_cast<std::uint8_t>(0xFF - step));
+    const ProgramDump dump = BuildProgramDump(app->Model().Working());
     return Bytes(dump.begin(), dump.end());
   }
 
@@ -418,10 +418,10 @@ TEST_F(MidiWire, AChosenPortThatComesBackIsReopenedAndHearsTheProgramOnce) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() == 1; }, 3000)) << what;
     }
     // Edited while it was away: the program heard is the one on the screen.
-    app->Buffers().workingProgram.program[36] = 99;
+    app->Model().SetByte(36, 99);
     app->SendProgramDump();
     ASSERT_TRUE(jack.Plug("beta")) << what;
-    const auto expected = ProgramOnWire(0, app->Buffers().workingProgram.program);
+    const auto expected = ProgramOnWire(0, app->Model().Working().program);
     // The editor looks for the port from its event loop.
     EXPECT_TRUE(QTest::qWaitFor([&] { return jack.ReceivedBy("beta", 0, 0).size() >= expected.size(); }, 5000))
         << what;

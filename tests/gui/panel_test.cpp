@@ -7,6 +7,7 @@
 #include "dialogs/param_dialog.h"
 #include "panel/prog_user.h"
 #include "program/program_dump.h"
+#include "resources/menu_table.h"
 
 namespace zp::testing {
 namespace {
@@ -104,13 +105,13 @@ TEST_F(Panels, CancelEndsWithTheRestoredProgramDrawnAndSent) {
   StartWithPort();
   const QImage before = Grab(107);
   dialogs.body = [&](int, int) {
-    app->Buffers().workingProgram.program[36] = 12;  // a change, heard at once
+    app->Model().SetByte(36, 12);  // a change, heard at once
     app->SendProgramDump();
-    app->Buffers().Restore();  // Cancel
+    app->Model().CancelDialog();  // Cancel
   };
   app->OpenPanelDialog(107);
-  EXPECT_EQ(app->Buffers().committedProgram[36], 99);
-  const ProgramDump restored = BuildProgramDump(app->Buffers().workingProgram);
+  EXPECT_EQ(app->Model().Committed()[36], 99);
+  const ProgramDump restored = BuildProgramDump(app->Model().Working());
   EXPECT_EQ(midi.sent.back(), Bytes(restored.begin(), restored.end()));
   EXPECT_TRUE(SamePixels(Grab(107), before));
 }
@@ -120,11 +121,11 @@ TEST_F(Panels, ChangingTheModeToDoubleInOscBasicActivatesTheOscillator2Panels) {
   const QImage inactive = Grab(110);
   dialogs.body = [&](int dialogId, int) {
     EXPECT_EQ(dialogId, 601);
-    app->Buffers().workingProgram.program[0] = 0x01;
+    app->Model().SetByte(0, 0x01);
   };
   QTest::mouseDClick(Panel(101), Qt::LeftButton, {}, QPoint(30, 30));
   EXPECT_FALSE(SamePixels(Grab(110), inactive));
-  EXPECT_TRUE(app->EditMenu()->menuAction()->isEnabled());
+  EXPECT_TRUE(app->CommandAction(res::kCmdSwapOscParameters)->isEnabled());
   dialogs.body = nullptr;
   QTest::mouseDClick(Panel(110), Qt::LeftButton, {}, QPoint(30, 30));
   EXPECT_EQ(dialogs.runs.back(), (std::pair<int, int>{604, 110}));
@@ -133,10 +134,10 @@ TEST_F(Panels, ChangingTheModeToDoubleInOscBasicActivatesTheOscillator2Panels) {
 TEST_F(Panels, PaintShowsTheCommittedValuesOnly) {
   StartWithPort();
   const QImage before = Grab(107);
-  app->Buffers().workingProgram.program[36] = 42;  // not committed: nothing changes
+  app->Model().SetByte(36, 42);  // not committed: nothing changes
   Panel(107)->update();
   EXPECT_TRUE(SamePixels(Grab(107), before));
-  app->Buffers().Commit();
+  app->Model().Load(app->Model().Working().program);
   Panel(107)->update();
   const QImage after = Grab(107);
   // Only the Cutoff value's place (line 1, right of the label) changed.
@@ -156,7 +157,7 @@ TEST_F(Panels, PaintShowsTheCommittedValuesOnly) {
 TEST_F(Panels, RealDialogCancelledAfterChangesSendsTheRestoredProgram) {
   WriteSettings("[ZP-40 Voxandel]\nMIDIPort=1\n");
   StartEditor();
-  const ProgramData before = app->Buffers().workingProgram.program;
+  const ProgramData before = app->Model().Working().program;
   midi.sent.clear();
   std::size_t sentInside = 0;
   modal.onRun = [&](QDialog& dialog) {
@@ -168,9 +169,9 @@ TEST_F(Panels, RealDialogCancelledAfterChangesSendsTheRestoredProgram) {
   };
   QTest::mouseDClick(Panel(107), Qt::LeftButton, {}, QPoint(30, 30));
   EXPECT_EQ(sentInside, 16u + 2 * 4u);  // all notes off, then two programs
-  EXPECT_EQ(app->Buffers().workingProgram.program, before);
-  EXPECT_EQ(app->Buffers().committedProgram, before);
-  const ProgramDump restored = BuildProgramDump(app->Buffers().workingProgram);
+  EXPECT_EQ(app->Model().Working().program, before);
+  EXPECT_EQ(app->Model().Committed(), before);
+  const ProgramDump restored = BuildProgramDump(app->Model().Working());
   EXPECT_EQ(midi.sent.back(), Bytes(restored.begin(), restored.end()));
   EXPECT_FALSE(app->Doc().ProgramModified());
 }

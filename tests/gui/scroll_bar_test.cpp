@@ -147,7 +147,7 @@ class ScrollBars : public EditorFixture {
     };
     app->OpenPanelDialog(panelId);
   }
-  ProgramData& P() { return app->Buffers().workingProgram.program; }
+  const ProgramData& P() const { return app->Model().Working().program; }
   int Dumps() const {
     return static_cast<int>(std::count_if(midi.sent.begin(), midi.sent.end(), [](const Bytes& m) { return m.size() == 138; }));
   }
@@ -155,7 +155,7 @@ class ScrollBars : public EditorFixture {
 };
 
 TEST_F(ScrollBars, KeysAndWheelStepAParameterBarTheWayTheyPoint) {
-  P()[68] = 10;  // Color, OSC1 Intensity
+  app->Model().SetByte(68, 10);  // Color, OSC1 Intensity
   InPanelDialog(106, [&](ParamDialog& d) {
     QScrollBar* bar = d.Bar(3);
     bar->setFocus(Qt::TabFocusReason);
@@ -209,7 +209,7 @@ TEST_F(ScrollBars, TheMultisoundSelectorsArrowsGoBackAndOnInTheList) {
 }
 
 TEST_F(ScrollBars, ReleasesThatEndNoScrollSendNothing) {
-  P()[68] = 120;  // out of the bar's range, as a file may hold it
+  app->Model().SetByte(68, 120);  // out of the bar's range, as a file may hold it
   InPanelDialog(106, [&](ParamDialog& d) {
     d.Bar(3)->setFocus(Qt::TabFocusReason);
     Type(Qt::Key_Shift);
@@ -343,7 +343,7 @@ TEST_F(ScrollBars, RepeatsThatPiledUpWhileASendWaitedAreOneStep) {
        6},
   };
   for (const Case& c : cases) {
-    P()[36] = 10;  // VDF 1 Cutoff, 0 to 99
+    app->Model().SetByte(36, 10);  // VDF 1 Cutoff, 0 to 99
     InPanelDialog(107, [&](ParamDialog& d) {
       auto* bar = static_cast<platform::ScrollBar*>(d.Bar(3));
       bar->setFocus(Qt::TabFocusReason);
@@ -356,7 +356,7 @@ TEST_F(ScrollBars, RepeatsThatPiledUpWhileASendWaitedAreOneStep) {
       EXPECT_EQ(Text(d, 4), QString::number(10 + c.steps)) << c.name;
       EXPECT_EQ(Dumps(), c.dumps) << c.name;
       ASSERT_FALSE(midi.sent.empty());
-      const ProgramDump last = BuildProgramDump(app->Buffers().workingProgram);
+      const ProgramDump last = BuildProgramDump(app->Model().Working());
       EXPECT_EQ(midi.sent.back(), Bytes(last.begin(), last.end())) << c.name;
     });
   }

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   }
   editor.Start(options);
   if (rich) {
-    zp::ProgramData& p = editor.Buffers().workingProgram.program;
+    zp::ProgramData p = editor.Model().Working().program;
     const std::uint8_t bytes[26] = {0x09, 24, 0xFF, 112, 0, 0xF9, 7, 12, 0xEC, 30, 60, 45, 50, 0xD8,
                                     0xF6, 25, 0x43, 40, 10, 55, 2, 0xE2, 20, 0xF1, 0xCE, 33};
     std::copy(std::begin(bytes), std::end(bytes), p.bytes.begin());
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     for (int o = 0; o < 2; ++o) std::copy(std::begin(osc), std::end(osc), p.bytes.begin() + 26 + 45 * o);
     p[26 + 45 + 17] = 40;  // a different VDF envelope for OSC2
     p[26 + 45 + 22] = 0xDD;
-    editor.Buffers().Commit();
+    editor.Model().Load(p);
     editor.Window()->update();
   }
   QApplication::processEvents();

@@ -59,7 +59,7 @@ class HeldKeyOnScreen : public EditorFixture {
     Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w.winId())});
     return WaitUntil([&] { return QApplication::activeWindow() == &w; });
   }
-  ProgramData& P() { return app->Buffers().workingProgram.program; }
+  const ProgramData& P() const { return app->Model().Working().program; }
   int Dumps() const {
     return static_cast<int>(
         std::count_if(midi.sent.begin(), midi.sent.end(), [](const Bytes& m) { return m.size() == 138; }));
@@ -67,7 +67,7 @@ class HeldKeyOnScreen : public EditorFixture {
 };
 
 TEST_F(HeldKeyOnScreen, TheBarStopsWhereItStoodWhenTheKeyCameUp) {
-  P()[36] = 0;  // VDF 1 Cutoff, 0 to 99
+  app->Model().SetByte(36, 0);  // VDF 1 Cutoff, 0 to 99
   modal.onRun = [&](QDialog& dialog) {
     auto& d = static_cast<ParamDialog&>(dialog);
     ASSERT_TRUE(Activate(d));
@@ -94,7 +94,7 @@ TEST_F(HeldKeyOnScreen, TheBarStopsWhereItStoodWhenTheKeyCameUp) {
     EXPECT_EQ(static_cast<int>(P()[36]), shown) << "the value kept is the one shown at the release";
     EXPECT_EQ(qobject_cast<QLabel*>(platform::FindControl(&d, 4))->text(), QString::number(shown));
     ASSERT_FALSE(midi.sent.empty());
-    const ProgramDump last = BuildProgramDump(app->Buffers().workingProgram);
+    const ProgramDump last = BuildProgramDump(app->Model().Working());
     EXPECT_EQ(midi.sent.back(), Bytes(last.begin(), last.end())) << "the last dump carries it";
     // A dump for each step shown, and one for the end of the scroll.
     EXPECT_GE(Dumps(), shown + 1);

@@ -72,7 +72,7 @@ class DialogsOnScreen : public EditorFixture {
     ClickOn(w, kRightButton);
     return shown;
   }
-  ProgramData& P() { return app->Buffers().workingProgram.program; }
+  const ProgramData& P() const { return app->Model().Working().program; }
   int Dumps() const {
     return static_cast<int>(
         std::count_if(midi.sent.begin(), midi.sent.end(), [](const Bytes& m) { return m.size() == 138; }));
@@ -83,8 +83,8 @@ class DialogsOnScreen : public EditorFixture {
 };
 
 TEST_F(DialogsOnScreen, ParameterBarStepsTheWayTheKeysAndTheWheelPoint) {
-  P()[68] = 10;   // Color, OSC1 Intensity, 0 to 99
-  P()[69] = 120;  // OSC1 Vel.Sens, above its range, as a file may hold it
+  app->Model().SetByte(68, 10);   // Color, OSC1 Intensity, 0 to 99
+  app->Model().SetByte(69, 120);  // OSC1 Vel.Sens, above its range, as a file may hold it
   InPanelDialog(106, [&](ParamDialog& d) {
     QScrollBar* intensity = d.Bar(3);
     intensity->setFocus(Qt::TabFocusReason);
@@ -128,7 +128,7 @@ TEST_F(DialogsOnScreen, ParameterBarStepsTheWayTheKeysAndTheWheelPoint) {
 }
 
 TEST_F(DialogsOnScreen, ReturnPressesTheFocusedButtonAndOtherwiseTheDefault) {
-  P()[36] = 50;  // VDF 1 Cutoff
+  app->Model().SetByte(36, 50);  // VDF 1 Cutoff
   InPanelDialog(107, [&](ParamDialog& d) {
     d.Bar(3)->setFocus(Qt::TabFocusReason);
     Keys({QStringLiteral("Right")});
@@ -155,7 +155,7 @@ TEST_F(DialogsOnScreen, ReturnPressesTheFocusedButtonAndOtherwiseTheDefault) {
 }
 
 TEST_F(DialogsOnScreen, GroupMnemonicsMoveTheFocusIntoTheGroup) {
-  P()[15] = 10;  // Pitch EG, Velocity Sense Level
+  app->Model().SetByte(15, 10);  // Pitch EG, Velocity Sense Level
   InPanelDialog(103, [&](ParamDialog& d) {
     d.Control(2)->setFocus(Qt::TabFocusReason);
     Keys({QStringLiteral("alt+i")});
