@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
 #include "midi/midi_log.h"
 #include "midi/midi_output.h"
 #include "program/program_dump.h"
@@ -253,23 +257,52 @@ TEST_F(MidiLogTap, TheTapSeesWhatWentOutInOrderWithThePortsName) {
 }
 
 TEST_F(MidiLogTap, WithSendNewestOnlyTheTapSeesTheDumpsThatWentOutNotThoseThatGaveWay) {
+  // The sender thread is held in its first send, so that the dumps asked
+  // for meanwhile wait, and all but the newest give way.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool hold = true, holding = false;
+  backend.onSend = [&](const Bytes&) {
+    std::unique_lock lock(mutex);
+    if (!hold) return;
+    holding = true;
+    changed.notify_all();
+    changed.wait_for(lock, std::chrono::seconds(10), [&] { return !hold; });
+  };
   out.SetPortSetting(1);
   out.SetSendNewestOnly(true);
+  out.OpenMidiOutput();
   out.SetSendTap(&queue);
   zp::WorkingProgram w;
+  const auto dump = [&](int step) {
+    w.program[36] = static_cast<std::uint8_t>(step);
+    out.SendProgramDump(w);
+  };
+  dump(0);
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return holding; }));
+  }
   // Taken while the sender thread hands messages over, as the window's
   // timer takes them.
   std::vector<Bytes> taken;
-  for (int step = 0; step < 50; ++step) {
-    w.program[36] = static_cast<std::uint8_t>(step);
-    out.SendProgramDump(w);
+  for (int step = 1; step < 50; ++step) {
+    dump(step);
     if (step % 10 == 0) out.SendShortMessage(0xD0, step, 0);
     for (Bytes& b : Taken()) taken.push_back(std::move(b));
+    if (step == 25) {
+      std::lock_guard lock(mutex);
+      hold = false;
+      changed.notify_all();
+    }
   }
   out.Flush();
   for (Bytes& b : Taken()) taken.push_back(std::move(b));
   EXPECT_EQ(taken, backend.sent);
-  // The last dump always goes out, and the log has it last.
+  // Fewer dumps went out than were asked for; the last always goes, and
+  // the log has it last.
+  const auto dumps = std::count_if(taken.begin(), taken.end(), [](const Bytes& b) { return b.size() > 3; });
+  EXPECT_LT(dumps, 50);
   ASSERT_FALSE(taken.empty());
   EXPECT_EQ(taken.back(), DumpOf({{ParamGroup::Vdf1, "Cutoff", 49}}));
   out.SetSendNewestOnly(false);
