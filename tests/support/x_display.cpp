@@ -71,7 +71,8 @@ bool XDisplay::Start(int width, int height) {
   }
   timer.restart();
   while (!WindowManagerRunning()) {
-    if (timer.elapsed() > 10000) {
+    // A machine busy with a parallel test run can take its time here.
+    if (timer.elapsed() > 30000) {
       error_ = QStringLiteral("openbox did not take the screen");
       return false;
     }
