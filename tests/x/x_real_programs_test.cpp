@@ -88,7 +88,8 @@ WId FindWindow(const QString& titlePattern, WId except = 0, int timeoutMs = 1000
 // when it is pressed, which may be some way behind the window manager.
 void KeysTo(WId window, const QStringList& keys) {
   Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), Id(window)});
-  WaitUntil([&] { return RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() == Id(window); });
+  WaitUntil(
+      [&] { return RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() == Id(window); });
   XKeys(keys);
 }
 
@@ -142,8 +143,22 @@ std::optional<ProgramData> ProgramIn(const QString& path) {
   return w.program;
 }
 
+// The bytes in which one program differs from another; empty when none does.
+std::string ProgramDifference(const std::optional<ProgramData>& got, const ProgramData& want,
+                              std::size_t count = kProgramSize) {
+  if (!got) return "no program";
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    if ((*got)[i] == want[i]) continue;
+    text += "byte " + std::to_string(i) + " is " + std::to_string((*got)[i]) + ", not " + std::to_string(want[i]);
+    text += "; ";
+  }
+  return text;
+}
+
 // The editor, started as its own process with a private home and JACK
-// server; its MIDI port is the monitor on the wire unless a test says none.
+// server; its MIDI port is the monitor on the wire once a test has chosen it
+// (UseTheMonitorPort), None otherwise.
 class EditorOnTheWire : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -170,7 +185,8 @@ class EditorOnTheWire : public ::testing::Test {
     RtMidiBackend backend;
     const auto ports = backend.OutputPortNames();
     const auto it = std::find(ports.begin(), ports.end(), JackSession::MonitorPort().toStdString());
-    ASSERT_NE(it, ports.end()) << "the MIDI system lists no monitor port";
+    ASSERT_NE(it, ports.end()) << "the MIDI system lists no monitor port; JACK's ports: "
+                               << RunTool(QStringLiteral("jack_lsp"), {}).simplified().toStdString();
     QFile ini(home_.filePath(QStringLiteral("config/vxzp.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write(QStringLiteral("[ZP-40 Voxandel]\nMIDIPort=%1\n").arg(it - ports.begin() + 1).toLatin1());
@@ -234,11 +250,37 @@ class EditorOnTheWire : public ::testing::Test {
     seen = dumps.size();
     return dumps.back();
   }
+  // What the wire has carried, for a failure's message: short messages in
+  // hex, a dump by its length.
+  std::string Wire() const {
+    std::string text;
+    for (const Bytes& m : jack_.Received(0, 0)) {
+      if (m.size() > 3) {
+        text += "[" + std::to_string(m.size()) + " bytes] ";
+        continue;
+      }
+      for (const std::uint8_t b : m) text += QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toStdString();
+      text += ' ';
+    }
+    const QString ports = RunTool(QStringLiteral("jack_lsp"), {}).simplified();
+    return (text.empty() ? "nothing" : text) + "; JACK's ports: " + ports.toStdString();
+  }
   static Bytes DumpOf(const ProgramData& program) {
     WorkingProgram w;
     w.program = program;
     const ProgramDump dump = BuildProgramDump(w);
     return Bytes(dump.begin(), dump.end());
+  }
+  // How a dump differs from the one of `want`: the program bytes it carries
+  // otherwise; empty when it is that dump.
+  static std::string Difference(const Bytes& dump, const ProgramData& want) {
+    if (dump == DumpOf(want)) return {};
+    if (dump.size() != kProgramDumpSize) return "no dump";
+    ProgramData got = want;
+    UnpackTransmittedProgram(
+        std::span<const std::uint8_t, kTransmitPackedSize>(dump.data() + kDumpHead.size(), kTransmitPackedSize), got);
+    const std::string bytes = ProgramDifference(got, want, kTransmitCount);
+    return bytes.empty() ? "the head or the end differs" : bytes;
   }
 
   JackSession jack_;
@@ -252,7 +294,7 @@ TEST_F(EditorOnTheWire, SaveAsAndOpenThroughTheRealFileDialogs) {
   const WId main = Start();
   ASSERT_NE(main, 0u);
   std::size_t seen = 0;
-  ASSERT_EQ(NextDump(seen), DumpOf(DefaultProgram())) << "the start sent no default program";
+  ASSERT_EQ(Difference(NextDump(seen), DefaultProgram()), "") << "the start sent no default program; wire: " << Wire();
 
   // File, Save As from the menu: the default program as a .zp file.
   const QString saved = home_.filePath(QStringLiteral("saved.zp"));
@@ -260,7 +302,7 @@ TEST_F(EditorOnTheWire, SaveAsAndOpenThroughTheRealFileDialogs) {
   AnswerFileDialog(QStringLiteral("Save As"), saved);
   ASSERT_TRUE(WaitUntil([&] { return QFile(saved).size() == static_cast<qint64>(kProgramFileSize); }))
       << "nothing saved";
-  EXPECT_EQ(ProgramIn(saved), DefaultProgram());
+  EXPECT_EQ(ProgramDifference(ProgramIn(saved), DefaultProgram()), "");
   EXPECT_NE(FindWindow(QStringLiteral("^ZP-40 Voxandel \\[saved\\.zp\\]$"), 0, 5000), 0u) << "the title names no file";
 
   // File Open (Ctrl+O) of another program: it goes out on the wire.
@@ -271,7 +313,7 @@ TEST_F(EditorOnTheWire, SaveAsAndOpenThroughTheRealFileDialogs) {
   WriteProgram(path, other);
   KeysTo(main, {QStringLiteral("ctrl+o")});
   AnswerFileDialog(QStringLiteral("Open"), path);
-  EXPECT_EQ(NextDump(seen), DumpOf(other)) << "Open sent no dump of the file's program";
+  EXPECT_EQ(Difference(NextDump(seen), other), "") << "Open sent no dump of the file's program; wire: " << Wire();
   EXPECT_NE(FindWindow(QStringLiteral("^ZP-40 Voxandel \\[other\\.zp\\]$"), 0, 5000), 0u) << "the title names no file";
 }
 
@@ -285,7 +327,7 @@ TEST_F(EditorOnTheWire, ParameterDialogsByKeyboardAndByMouse) {
   ASSERT_NE(main, 0u);
   std::size_t seen = 0;
   ProgramData expected = DefaultProgram();
-  ASSERT_EQ(NextDump(seen), DumpOf(expected));
+  ASSERT_EQ(Difference(NextDump(seen), expected), "") << "wire: " << Wire();
 
   QStringList tabs;
   for (int i = 0; i < 7; ++i) tabs << QStringLiteral("Tab");  // 101 104 105 103 102 106 107
@@ -293,22 +335,18 @@ TEST_F(EditorOnTheWire, ParameterDialogsByKeyboardAndByMouse) {
   XKeys({QStringLiteral("Return")});
   const WId vdf = FindWindow(QStringLiteral("^VDF 1  Parameters$"), 0, 5000);
   ASSERT_NE(vdf, 0u) << "Return on the VDF 1 panel opened no dialog";
-  // Opening sends the program once before any change.
-  const std::size_t opened = seen;
   KeysTo(vdf, {QStringLiteral("Left")});
   expected[OscOffset(0, osc::kVdfCutoff)] -= 1;
-  std::vector<Bytes> dumps = Dumps(opened + 1);
-  ASSERT_GT(dumps.size(), opened);
-  EXPECT_EQ(dumps.back(), DumpOf(expected)) << "Left on the Cutoff bar did not go out";
-  seen = dumps.size();
+  EXPECT_EQ(Difference(NextDump(seen), expected), "") << "Left on the Cutoff bar did not go out; wire: " << Wire();
 
   // EG Intensity (scroll bar 5 at 54, 24, 40 x 9): its right arrow is one step up.
   ClickIn(vdf, RightArrow(DialogRect(54, 24, 40, 9)));
   expected[OscOffset(0, osc::kVdfEgIntensity)] += 1;
-  EXPECT_EQ(NextDump(seen), DumpOf(expected)) << "the click on EG Intensity's arrow did not go out";
+  EXPECT_EQ(Difference(NextDump(seen), expected), "")
+      << "the click on EG Intensity's arrow did not go out; wire: " << Wire();
   KeysTo(vdf, {QStringLiteral("Return")});
   EXPECT_TRUE(WaitUntil([&] { return Gone(vdf); })) << "Return did not close the dialog";
-  EXPECT_EQ(NextDump(seen), DumpOf(expected)) << "OK did not keep the changes";
+  EXPECT_EQ(Difference(NextDump(seen), expected), "") << "OK did not keep the changes; wire: " << Wire();
 
   // A double-click on the VDA 1 panel; a click on Attack Time's right arrow
   // (scroll bar 13 at 178, 10, 40 x 9), a click on OK.
@@ -317,7 +355,8 @@ TEST_F(EditorOnTheWire, ParameterDialogsByKeyboardAndByMouse) {
   ASSERT_NE(vda, 0u) << "the double-click on the VDA 1 panel opened no dialog";
   ClickIn(vda, RightArrow(DialogRect(178, 10, 40, 9)));
   expected[OscOffset(0, osc::kVdaAttackTime)] += 1;
-  EXPECT_EQ(NextDump(seen), DumpOf(expected)) << "the click on Attack Time's arrow did not go out";
+  EXPECT_EQ(Difference(NextDump(seen), expected), "")
+      << "the click on Attack Time's arrow did not go out; wire: " << Wire();
   ClickIn(vda, DialogRect(4 + 2 * 36 + 8, 112, 36, 13).center());
   EXPECT_TRUE(WaitUntil([&] { return Gone(vda); })) << "a click on OK did not close the dialog";
 
@@ -327,7 +366,7 @@ TEST_F(EditorOnTheWire, ParameterDialogsByKeyboardAndByMouse) {
   AnswerFileDialog(QStringLiteral("Save As"), saved);
   ASSERT_TRUE(WaitUntil([&] { return QFile(saved).size() == static_cast<qint64>(kProgramFileSize); }))
       << "nothing saved";
-  EXPECT_EQ(ProgramIn(saved), expected);
+  EXPECT_EQ(ProgramDifference(ProgramIn(saved), expected), "");
 }
 
 // MIDI Setup on a fresh start (no port): the monitor chosen by its name in
@@ -350,12 +389,13 @@ TEST_F(EditorOnTheWire, MidiSetupChoosesThePortAndTheChannel) {
   ASSERT_TRUE(WaitUntil([&] { return Gone(setup); })) << "Return did not close MIDI Setup";
 
   const std::vector<Bytes> dumps = Dumps(1);
-  ASSERT_EQ(dumps.size(), 1u) << "no program went out on the chosen port";
-  EXPECT_EQ(dumps.back(), DumpOf(DefaultProgram()));
+  ASSERT_EQ(dumps.size(), 1u) << "no program went out on the chosen port; wire: " << Wire();
+  EXPECT_EQ(Difference(dumps.back(), DefaultProgram()), "");
   const std::vector<Bytes> wire = jack_.Received(0, 0);
   const auto dump = std::find(wire.begin(), wire.end(), dumps.back());
   ASSERT_GE(dump - wire.begin(), 3);
-  EXPECT_EQ(std::vector<Bytes>(dump - 3, dump), (std::vector<Bytes>{{0xB4, 0x00, 0x3E}, {0xB4, 0x20, 0x00}, {0xC4, 0x60}}))
+  EXPECT_EQ(std::vector<Bytes>(dump - 3, dump),
+            (std::vector<Bytes>{{0xB4, 0x00, 0x3E}, {0xB4, 0x20, 0x00}, {0xC4, 0x60}}))
       << "the dump's select messages are not on channel 5";
   EXPECT_TRUE(ReadAll(home_.filePath(QStringLiteral("config/vxzp.ini"))).contains("MIDIChannel=5"));
 }
