@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QShortcut>
+#include <QDir>
+#include <QFileInfo>
 #include <iostream>
 
 #include "app/about_box.h"
@@ -149,6 +151,7 @@ void EditorApp::Start(const StartOptions& options) {
 void EditorApp::Shutdown() {
   delete keyboardDialog_;
   midiLog_.reset();
+  browser_.reset();
   midi_.ShutdownMidiOutput();
   registry_.mc_FreeAllWRefCon();
 }
@@ -227,6 +230,7 @@ void EditorApp::OnCommand(int command) {
     case res::kCmdMidiLog: OpenMidiLog(); break;
     case res::kCmdUndo: model_.Undo(); break;
     case res::kCmdRedo: model_.Redo(); break;
+    case res::kCmdBrowsePrograms: OpenProgramBrowser(); break;
     default: model_.RunEditCommand(command); break;
   }
 }
@@ -235,6 +239,7 @@ bool EditorApp::OnCloseRequested() {
   if (!document_.ConfirmDiscard("quitting")) return false;
   if (keyboardDialog_) keyboardDialog_->close();  // it goes with the main window
   if (midiLog_) midiLog_->close();
+  if (browser_) browser_->close();
   const QRect desktop = QGuiApplication::primaryScreen()->geometry();
   // The frame's corner, where the next start puts the frame, also when the
   // window is closed while minimised.
@@ -321,6 +326,42 @@ void EditorApp::OpenKeyboardDialog() {
   connect(keyboardDialog_, &KeyboardDialog::closedAt, this, [this](QPoint at) { keyboardDialogPos_ = at; });
   platform::ShowOwned(keyboardDialog_, window_.get());
   midi_.AllNotesOff();
+}
+
+void EditorApp::OpenProgramBrowser() {
+  if (!browser_) {
+    using namespace keys;
+    std::optional<QRect> frame;
+    if (!settings_->GetString(kBrowserSection, kBrowserPosX, "").empty()) {
+      frame = QRect(settings_->GetInt(kBrowserSection, kBrowserPosX, 0), settings_->GetInt(kBrowserSection, kBrowserPosY, 0),
+                    settings_->GetInt(kBrowserSection, kBrowserWidth, 0),
+                    settings_->GetInt(kBrowserSection, kBrowserHeight, 0));
+    }
+    ProgramBrowser::Handlers handlers{
+        [this](const ProgramData& program) { return model_.Audition(program); },
+        [this] { model_.EndAudition(true); },
+        [this](const std::string& path, std::size_t dump) {
+          // A question or a dialog is waiting for an answer: not now.
+          if (QApplication::activeModalWidget()) return;
+          midi_.AllNotesOff();
+          document_.OpenFileCommand(path, dump);
+        },
+        [this](const QString& folder) { settings_->WriteString(kBrowserSection, kBrowserFolder, S(folder)); },
+        [this](const QRect& at) {
+          settings_->WriteInt(kBrowserSection, kBrowserPosX, at.x());
+          settings_->WriteInt(kBrowserSection, kBrowserPosY, at.y());
+          settings_->WriteInt(kBrowserSection, kBrowserWidth, at.width());
+          settings_->WriteInt(kBrowserSection, kBrowserHeight, at.height());
+        },
+    };
+    browser_ = std::make_unique<ProgramBrowser>(std::move(handlers), ui_.files, grayMode_, frame, window_.get());
+  }
+  // The folder chosen last, or else the current file's, or else the home folder.
+  QString folder = Q(settings_->GetString(keys::kBrowserSection, keys::kBrowserFolder, ""));
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+    folder = document_.HasFile() ? QFileInfo(Q(document_.CurrentPath())).absolutePath() : QDir::homePath();
+  }
+  browser_->Open(folder, document_.CurrentPath());
 }
 
 void EditorApp::OpenMidiLog() {
@@ -462,6 +503,8 @@ void EditorApp::RedrawAllPanels() {
   window_->centralWidget()->update();
   for (const auto& place : res::kPanels) InvalidatePanel(place.id);
   RefreshEditMenu();
+  // Every end of a program browser's audition redraws the panels.
+  if (browser_ && !model_.Auditioning()) browser_->AuditionEnded();
 }
 
 void EditorApp::RedrawPanels(std::span<const int> panelIds) {

@@ -18,6 +18,7 @@
 #include <deque>
 #include <optional>
 
+#include "files/program_browser.h"
 #include "midi/audition.h"
 #include "midi/keyboard_dialog.h"
 #include "midi/midi_log.h"
@@ -85,6 +86,9 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   MidiLogWindow* MidiLogView() const { return midiLog_.get(); }
   MidiLogQueue& MidiLogArrivals() { return midiLogQueue_; }
   KeyboardState& KeyboardSettings() { return keyboard_; }
+  // Brings the program browser up on its folder, or to the front when it is open.
+  void OpenProgramBrowser();
+  ProgramBrowser* Browser() const { return browser_.get(); }
   // The panel's group dialog, with the commits, marking, redraws and the
   // program send around it.
   void OpenPanelDialog(int panelId);
@@ -136,6 +140,7 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   KeyboardState keyboard_;
   QPointer<KeyboardDialog> keyboardDialog_;
   std::unique_ptr<MidiLogWindow> midiLog_;  // kept while closed, with its entries
+  std::unique_ptr<ProgramBrowser> browser_;  // kept while closed, with its place
   std::optional<QPoint> keyboardDialogPos_;
   std::unique_ptr<platform::ProfileFile> settings_;
   std::unique_ptr<MainWindow> window_;

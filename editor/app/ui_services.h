@@ -25,6 +25,8 @@ class FileDialogs {
   // A text file to write (the MIDI log's); Qt's own Save As dialog unless
   // a test answers.
   virtual std::optional<QString> ChooseSaveText(QWidget* owner, const QString& initialName, bool grayMode);
+  // A folder (the program browser's); Qt's own folder dialog unless a test answers.
+  virtual std::optional<QString> ChooseFolder(QWidget* owner, const QString& initialFolder, bool grayMode);
 };
 
 // Runs the modal parameter dialog of a panel's group; the dialog edits the

@@ -96,13 +96,18 @@ void Document::OpenCommand() {
   OpenProgramFile(*path);
 }
 
-void Document::OpenProgramFile(const std::string& path) {
+void Document::OpenProgramFile(const std::string& path, std::size_t dump) {
   ProgramImport found;
   {
     BusyCursor busy(ui_);
     // Only a regular file is read: a directory reads nothing, and a FIFO or
     // a device would keep the read waiting or never end it.
     found = ImportProgramFile(path);
+  }
+  if (found.refusal == ImportRefusal::None && dump >= found.programs.size()) {
+    // The file changed since it was listed.
+    found.programs.clear();
+    found.refusal = ImportRefusal::NoProgramDump;
   }
   // A .zp name that is no regular file cannot be opened, as ever; any other
   // such name is a file that holds no program.
@@ -118,20 +123,22 @@ void Document::OpenProgramFile(const std::string& path) {
     programModified_ = false;
     // Writing the program over a file that holds more would lose the rest.
     saveNeedsName_ = !zpName && !found.soleContent;
-    model_.Load(found.programs.front().program);
+    model_.Load(found.programs[dump].program);
   } else {
     // An empty .zp is refused without a word, as it always was.
     if (!(zpName && found.refusal == ImportRefusal::NoData)) ui_.ShowFileWarning(kRefusedFileText);
     currentPath_.clear();
     fileTitle_ = kUntitled;
+    // A program played from the program browser gives way to the document's.
+    model_.EndAudition(false);
   }
   RefreshTitle();
   model_.Transmit();
 }
 
-void Document::OpenFileCommand(const std::string& path) {
+void Document::OpenFileCommand(const std::string& path, std::size_t dump) {
   if (!ConfirmDiscard("closing")) return;
-  OpenProgramFile(path);
+  OpenProgramFile(path, dump);
 }
 
 bool Document::WriteCurrentFile() {

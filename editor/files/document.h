@@ -3,6 +3,7 @@
 // the file it came from or was last saved to, and whether it changed since.
 // Owns the File commands and the save-changes question that guards them.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,11 +38,13 @@ class Document {
   void NewProgram();
   void OpenCommand();
   // Reads a program from the file: a .zp, or a .syx or MIDI file holding a
-  // program dump (the first one when there are several).
-  void OpenProgramFile(const std::string& path);
+  // program dump: the first one, or the one `dump` counts from 0 (the
+  // program browser's choice; a file without that dump is refused).
+  void OpenProgramFile(const std::string& path, std::size_t dump = 0);
   // File Open of a path chosen elsewhere (dropped on the window, handed over
-  // by a second start): the save-changes question, then the open.
-  void OpenFileCommand(const std::string& path);
+  // by a second start, picked in the program browser with its dump): the
+  // save-changes question, then the open.
+  void OpenFileCommand(const std::string& path, std::size_t dump = 0);
   // Writes the file in the format its name gives: a .syx file holds the
   // stored dump, any other the program file image.
   bool SaveProgram();

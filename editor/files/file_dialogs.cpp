@@ -64,6 +64,18 @@ std::optional<QString> FileDialogs::ChooseSaveText(QWidget* owner, const QString
   return dialog.selectedFiles().front();
 }
 
+std::optional<QString> FileDialogs::ChooseFolder(QWidget* owner, const QString& initialFolder, bool grayMode) {
+  QFileDialog dialog(owner);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setWindowTitle(QStringLiteral("Choose Folder"));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  if (!initialFolder.isEmpty()) dialog.setDirectory(initialFolder);
+  platform::ApplyGrayLook(&dialog, grayMode);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front();
+}
+
 std::optional<QString> QtFileDialogs::ChooseOpen(QWidget* owner, const QString& initialName, bool grayMode) {
   return Run(owner, initialName, grayMode, false);
 }

@@ -56,10 +56,12 @@ void ProgramModel::SetBits(std::size_t offset, std::uint8_t mask, std::uint8_t b
 
 void ProgramModel::Transmit() {
   if (!Present()) return;
-  listener_.Transmit(comparing_ ? saved_ : buffers_.Working());
+  listener_.Transmit(auditioning_ ? audition_ : comparing_ ? saved_ : buffers_.Working());
 }
 
 void ProgramModel::BeginDialog() {
+  // The dialog edits the program: the module hears it before the first step.
+  EndAudition(true);
   buffers_.Commit();
   dialogStart_ = buffers_.Committed();
   inDialog_ = true;
@@ -81,6 +83,7 @@ void ProgramModel::EndDialog(int panelId) {
 bool ProgramModel::RunEditCommand(int command) {
   const EditOperation operation = EditOperationOf(command);
   if (operation == EditOperation::None || comparing_ || inDialog_) return false;
+  EndAudition(false);  // the command sends what it made
   const ProgramData before = buffers_.Committed();
   ProgramData p = buffers_.Working().program;
   switch (operation) {
@@ -112,6 +115,7 @@ bool ProgramModel::RunEditCommand(int command) {
 
 bool ProgramModel::ApplyProgram(const ProgramData& program, std::string_view name) {
   if (comparing_ || inDialog_ || !Present()) return false;
+  EndAudition(false);  // what is made here is sent
   const ProgramData before = buffers_.Committed();
   buffers_.SetWorking(program);
   Transmit();
@@ -135,6 +139,7 @@ bool ProgramModel::Undo() { return CanUndo() && TakeStep(undo_, redo_); }
 bool ProgramModel::Redo() { return CanRedo() && TakeStep(redo_, undo_); }
 
 bool ProgramModel::TakeStep(std::deque<Step>& from, std::deque<Step>& to) {
+  EndAudition(false);
   Step step = std::move(from.back());
   from.pop_back();
   to.push_back({buffers_.Committed(), step.name});
@@ -149,6 +154,7 @@ bool ProgramModel::TakeStep(std::deque<Step>& from, std::deque<Step>& to) {
 
 bool ProgramModel::SetComparing(bool on) {
   if (on == comparing_ || inDialog_ || !Present()) return false;
+  EndAudition(false);
   comparing_ = on;
   listener_.RedrawAllPanels();
   listener_.RefreshEditMenu();
@@ -162,6 +168,24 @@ void ProgramModel::StartDocument() {
   redo_.clear();
   comparing_ = false;
   inDialog_ = false;
+  auditioning_ = false;
+}
+
+bool ProgramModel::Audition(const ProgramData& program) {
+  if (!Present() || inDialog_) return false;
+  audition_.program = program;
+  auditioning_ = true;
+  listener_.RedrawAllPanels();
+  Transmit();
+  return true;
+}
+
+bool ProgramModel::EndAudition(bool send) {
+  if (!auditioning_) return false;
+  auditioning_ = false;
+  listener_.RedrawAllPanels();
+  if (send) Transmit();
+  return true;
 }
 
 bool ProgramModel::ResetToDefault() {

@@ -47,8 +47,11 @@ class ProgramModel {
   const WorkingProgram& Working() const { return buffers_.Working(); }
   // The copy outside the edit of a dialog: what Cancel brings back.
   const ProgramData& Committed() const { return buffers_.Committed(); }
-  // What the panels draw: the committed program, or the saved one while comparing.
-  const ProgramData& Shown() const { return comparing_ ? saved_.program : buffers_.Committed(); }
+  // What the panels draw: the committed program, the saved one while
+  // comparing, or the one auditioned.
+  const ProgramData& Shown() const {
+    return auditioning_ ? audition_.program : comparing_ ? saved_.program : buffers_.Committed();
+  }
   // The program as it was last opened or saved; the default one for a new document.
   const ProgramData& Saved() const { return saved_.program; }
   // The OSC mode of the committed program, which the Edit commands follow.
@@ -65,7 +68,7 @@ class ProgramModel {
   // The bits of `mask` in the byte take those of `bits`; the others stay.
   void SetBits(std::size_t offset, std::uint8_t mask, std::uint8_t bits);
   // SendProgramDump of the program the module should sound: the working
-  // program, or the saved one while comparing.
+  // program, the saved one while comparing, or the one auditioned.
   void Transmit();
 
   // The protocol around a panel's dialog. Before it opens: commit, so the
@@ -109,6 +112,18 @@ class ProgramModel {
   bool Comparing() const { return comparing_; }
   bool SetComparing(bool on);
 
+  // Audition: the panels show and the module sounds another program (one
+  // picked in the program browser), each call redrawing every panel and
+  // sending once, while the program, the history and the document stay as
+  // they are. Not while a dialog is open. Anything that works on the
+  // program ends it first: a dialog's opening (which sends the program
+  // again), an Edit command, Undo, Redo, Compare, New and a load.
+  bool Auditioning() const { return auditioning_; }
+  bool Audition(const ProgramData& program);
+  // The program back on the panels and, with `send`, sent once; false when
+  // nothing was auditioned.
+  bool EndAudition(bool send);
+
   // The program part of New: fresh buffers with the default program, every
   // panel redrawn, a fresh history, Compare off. It does not transmit.
   bool ResetToDefault();
@@ -135,6 +150,8 @@ class ProgramModel {
   ProgramData dialogStart_{};
   bool inDialog_ = false;
   bool comparing_ = false;
+  WorkingProgram audition_{};
+  bool auditioning_ = false;
 };
 
 }  // namespace zp

@@ -10,6 +10,7 @@ enum Command : int {
   kCmdSave = 4,
   kCmdSaveAs = 5,
   kCmdExit = 6,
+  kCmdBrowsePrograms = 7,
   kCmdSwapOscParameters = 14,
   kCmdMidiSetup = 15,
   kCmdAllNotesOff = 16,

@@ -25,6 +25,7 @@ inline constexpr auto kMenu1 = std::to_array<MenuItem>({
     {"&File", "", kSeparator, ""},
     {"&File", "", kCmdSave, "&Save\tCtrl+S"},
     {"&File", "", kCmdSaveAs, "Save &As..."},
+    {"&File", "", kCmdBrowsePrograms, "&Browse Programs...\tCtrl+B"},
     {"&File", "", kSeparator, ""},
     {"&File", "", kCmdExit, "E&xit\tAlt+X"},
     {"&File", "", kSeparator, ""},
@@ -56,7 +57,7 @@ struct Accelerator {
 };
 inline constexpr auto kAccelerators1 = std::to_array<Accelerator>({
     {"Ctrl+N", kCmdNew}, {"Ctrl+O", kCmdOpen}, {"Ctrl+S", kCmdSave}, {"Alt+X", kCmdExit}, {"Ctrl+Q", kCmdExit},
-    {"Ctrl+M", kCmdMidiSetup}, {"Ctrl+A", kCmdAllNotesOff},
+    {"Ctrl+M", kCmdMidiSetup}, {"Ctrl+A", kCmdAllNotesOff}, {"Ctrl+B", kCmdBrowsePrograms},
     {"Ctrl+Z", kCmdUndo}, {"Ctrl+Y", kCmdRedo}, {"Ctrl+Shift+Z", kCmdRedo}, {"Ctrl+K", kCmdCompare},
 });
 // clang-format on

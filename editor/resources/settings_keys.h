@@ -20,6 +20,13 @@ inline constexpr std::string_view kSendNewestOnly = "SendNewestOnly";
 inline constexpr std::string_view kVariationSection = "Variation";
 inline constexpr std::string_view kLocks = "Locks";
 inline constexpr std::string_view kMutateStrength = "MutateStrength";
+// The program browser: its folder, and where its window was last.
+inline constexpr std::string_view kBrowserSection = "Program Browser";
+inline constexpr std::string_view kBrowserFolder = "Folder";
+inline constexpr std::string_view kBrowserPosX = "PosX";
+inline constexpr std::string_view kBrowserPosY = "PosY";
+inline constexpr std::string_view kBrowserWidth = "Width";
+inline constexpr std::string_view kBrowserHeight = "Height";
 inline constexpr std::string_view kExtensions = "Extensions";
 inline constexpr std::string_view kZpExtension = "zp";
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QComboBox>
@@ -19,6 +21,7 @@
 
 #include "app/editor_app.h"
 #include "app/main_window.h"
+#include "files/program_browser.h"
 #include "files/program_file.h"
 #include "midi/midi_setup_dialog.h"
 #include "resources/menu_table.h"
@@ -434,6 +437,54 @@ TEST_F(MidiWire, AChosenPortThatComesBackIsReopenedAndHearsTheProgramOnce) {
     StopEditor();
     ASSERT_TRUE(jack.Unplug("beta")) << what;
   }
+}
+
+// The program browser: each move of its selection puts one program select
+// and one dump on the wire, and Escape one of the document's program.
+TEST_F(MidiWire, TheProgramBrowserSendsOneDumpPerSelection) {
+  const QString folder = dir.filePath(QStringLiteral("programs"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  std::vector<ProgramData> programs;
+  for (int i = 0; i < 3; ++i) {
+    WorkingProgram w;
+    w.program = DefaultProgram();
+    w.program[36] = static_cast<std::uint8_t>(20 + i);
+    programs.push_back(w.program);
+    const StoredDump dump = BuildStoredDump(w);
+    QFile f(QStringLiteral("%1/p%2.syx").arg(folder).arg(i));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(dump.data()), static_cast<qsizetype>(dump.size()));
+  }
+  StartEditorWith(QStringLiteral("[ZP-40 Voxandel]\nMIDIPort=%1\n[Program Browser]\nFolder=%2\n")
+                      .arg(PortNumber(JackSession::MonitorPort()))
+                      .arg(folder)
+                      .toUtf8());
+  const std::size_t before = StartUpMessages(0).size();
+  ASSERT_EQ(jack.Received(before).size(), before);
+  app->OpenProgramBrowser();
+  ProgramBrowser* browser = app->Browser();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !browser->Reading(); }));
+  ASSERT_EQ(browser->ProgramCount(), 3u);
+  std::vector<Bytes> expected;
+  const auto move = [&](Qt::Key key, const ProgramData& heard) {
+    QTest::keyClick(browser->List(), key);
+    for (const Bytes& m : ProgramOnWire(0, heard)) expected.push_back(m);
+  };
+  move(Qt::Key_Down, programs[1]);  // from the first row, which was not played
+  move(Qt::Key_Down, programs[2]);
+  move(Qt::Key_Up, programs[1]);
+  move(Qt::Key_Escape, DefaultProgram());
+  // What came after start-up, but for the all notes off that goes out as
+  // the main window hands the keys to the browser.
+  const auto played = [&] {
+    std::vector<Bytes> got = jack.Received();
+    got.erase(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(before));
+    std::erase_if(got, [](const Bytes& m) { return m.size() == 3 && (m[0] & 0xF0) == 0xB0 && m[1] == 120; });
+    return got;
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return played().size() >= expected.size(); }, 10000));
+  QTest::qWait(300);  // and nothing more
+  EXPECT_EQ(played(), expected);
 }
 
 class MidiWireShell : public MidiWire {

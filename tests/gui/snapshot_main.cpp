@@ -19,6 +19,11 @@
 #include "dialogs/parameter_dialogs.h"
 #include "midi/keyboard_dialog.h"
 #include "midi/midi_setup_dialog.h"
+#include "files/program_browser.h"
+#include "program/program_dump.h"
+#include "resources/menu_commands.h"
+#include <QPainter>
+#include <QTableView>
 #include "support/recording_midi.h"
 #include "support/scripted_ui.h"
 
@@ -132,6 +137,59 @@ int main(int argc, char** argv) {
   setup.show();
   QApplication::processEvents();
   setup.grab().save(out + QStringLiteral("/midi-setup.png"));
+
+  // The program browser on a folder of programs, the third one heard: on
+  // its own, and beside the main window that shows it.
+  const QString folder = settings.filePath(QStringLiteral("ZP-40 Programs"));
+  QDir().mkpath(folder);
+  const auto program = [](int mode, int sound1, int sound2, int cutoff) {
+    zp::WorkingProgram w;
+    w.program = zp::DefaultProgram();
+    w.program[0] = static_cast<std::uint8_t>(mode);
+    w.program[1] = static_cast<std::uint8_t>(sound1);
+    w.program[3] = static_cast<std::uint8_t>(sound2);
+    w.program[36] = static_cast<std::uint8_t>(cutoff);
+    w.program[81] = static_cast<std::uint8_t>(cutoff / 2);
+    const zp::StoredDump d = zp::BuildStoredDump(w);
+    return QByteArray(reinterpret_cast<const char*>(d.data()), static_cast<qsizetype>(d.size()));
+  };
+  const std::pair<const char*, QByteArray> samples[] = {
+      {"Analog Bass.syx", program(0, 62, 0, 40)},
+      {"Bell Pad.syx", program(1, 40, 88, 70)},
+      {"Brass Section.syx", program(1, 30, 31, 80)},
+      {"Choir.mid", QByteArray("MThd")},
+      {"Factory Bank.syx", program(0, 2, 0, 90) + program(1, 10, 55, 60) + program(2, 1, 0, 99)},
+      {"Glass Keys.syx", program(1, 8, 90, 85)},
+      {"Strings 2.syx", program(0, 20, 0, 75)},
+      {"Strings 10.syx", program(1, 20, 21, 65)},
+      {"Warm Pad.syx", program(1, 45, 46, 50)},
+  };
+  for (const auto& [name, bytes] : samples) {
+    QFile f(folder + QLatin1Char('/') + QString::fromLatin1(name));
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+  }
+  files.folderAnswers = {folder};
+  editor.OnCommand(zp::res::kCmdBrowsePrograms);
+  zp::ProgramBrowser* browser = editor.Browser();
+  QMetaObject::invokeMethod(browser, [browser] { browser->ChooseFolder(); });
+  for (int i = 0; i < 200 && (browser->Folder() != folder || browser->Reading()); ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  browser->resize(QSize(600, editor.Window()->height()));
+  browser->List()->setCurrentIndex(browser->List()->model()->index(2, 0));  // as the arrow keys move it
+  QApplication::processEvents();
+  const QImage list = browser->grab().toImage();
+  list.save(out + QStringLiteral("/browser.png"));
+  const QImage main = editor.Window()->grab().toImage();
+  QImage both(main.width() + 12 + list.width(), std::max(main.height(), list.height()), QImage::Format_RGB32);
+  both.setDevicePixelRatio(main.devicePixelRatio());
+  both.fill(QColor(90, 100, 110));
+  {
+    QPainter painter(&both);
+    painter.drawImage(QPoint(0, 0), main);
+    painter.drawImage(QPointF((main.width() + 12) / main.devicePixelRatio(), 0), list);
+  }
+  both.save(out + QStringLiteral("/browser-with-main-window.png"));
   editor.Shutdown();
   return 0;
 }

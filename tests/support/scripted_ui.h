@@ -59,6 +59,11 @@ class ScriptedFileDialogs : public FileDialogs {
     asked.push_back("save " + initial);
     return Pop(saveAnswers);
   }
+  std::deque<QString> folderAnswers;
+  std::optional<QString> ChooseFolder(QWidget*, const QString& initial, bool) override {
+    asked.push_back("folder " + initial);
+    return Pop(folderAnswers);
+  }
   std::deque<QString> saveTextAnswers;
   std::optional<QString> ChooseSaveText(QWidget*, const QString& initial, bool) override {
     asked.push_back("save text " + initial);
