@@ -39,7 +39,7 @@ bool RegisterFileType(const platform::ProfileFile& settings, const std::string& 
 }
 
 std::string DesktopExecArgument(const std::string& path) {
-  // The characters the desktop entry specification reserves in Exec.
+  // The characters freedesktop.org's desktop entry format reserves in Exec.
   constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
   std::string arg;
   if (path.find_first_of(kReserved) == std::string::npos) {
