@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@
 #include "resources/strings.h"
 
 int main(int argc, char** argv) {
+  // A desktop that starts the editor may close the pipe its output went to
+  // (gio's launcher does, once it has started us): a message written there
+  // later must fail quietly, not end the editor with the user's program.
+  std::signal(SIGPIPE, SIG_IGN);
   // --help, --version and usage errors answer before anything starts: no
   // display is needed, no window opens and no settings are touched.
   const zp::CommandLine line = zp::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

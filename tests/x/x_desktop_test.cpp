@@ -156,11 +156,6 @@ TEST_F(EditorFromTheDesktop, AFileBeginningWithADashOpensAfterTheDoubleDash) {
 // After one start of the editor, a file manager's way of opening a .zp file
 // (in any case) starts the editor with it.
 TEST_F(EditorFromTheDesktop, GioOpenAndXdgOpenStartTheEditorWithTheFile) {
-  // Started by gio from inside this test program, the editor does not come up,
-  // although the same steps by hand (the same environment, a first start ended
-  // once its About box shows, then dbus-run-session -- gio open) start it with
-  // the file. Skipped until that difference is found.
-  GTEST_SKIP() << "gio open from within the test program does not start the editor; see the note above";
   for (const char* tool : {"dbus-run-session", "gio", "xdg-open", "mimetype"})
     ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) << tool << " is not installed";
 
