@@ -533,7 +533,11 @@ TEST_F(MidiWireShell, ListPortsPrintsTheOutputPortsOneALine) {
   for (const std::string& name : backend->OutputPortNames()) expected << QString::fromStdString(name);
   EXPECT_TRUE(expected.contains(JackSession::PortOf("beta")));
   EXPECT_EQ(run.out, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-  EXPECT_EQ(run.err, QString());
+  // Nothing of ours on stderr. libjack's metadata store (Berkeley DB, shared by every JACK client of
+  // this user in /dev/shm) may print "BDB..." lines when many clients start at once; they are not ours.
+  QStringList ours = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ours.removeIf([](const QString& line) { return line.startsWith(QLatin1String("BDB")); });
+  EXPECT_EQ(ours, QStringList()) << run.err.toStdString();
 }
 
 TEST_F(MidiWireShell, SendPutsExactlyTheSelectsAndTheDumpOnTheWire) {
