@@ -22,9 +22,14 @@ enum Command : int {
   kCmdCopyOsc1To2 = 25,
   kCmdCopyOsc2To1 = 26,
   kCmdMidiLog = 30,
+  kCmdControllers = 31,
   kCmdUndo = 40,
   kCmdRedo = 41,
   kCmdCompare = 42,
+  kCmdMutate = 43,
+  kCmdRandomize = 44,
+  kCmdLocks = 45,
+  kCmdMorph = 46,
   kCmdKeyboard = 255,
 };
 
