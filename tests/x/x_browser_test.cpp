@@ -13,45 +13,12 @@
 #include "gui/editor_fixture.h"
 #include "program/program_dump.h"
 #include "support/x_display.h"
+#include "support/x_windows.h"
 
 namespace zp::testing {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// The numbers after "=" or "#" of an xprop line, in order.
-QList<qulonglong> PropertyNumbers(const QString& line) {
-  QList<qulonglong> numbers;
-  const int from = std::max(line.indexOf('='), line.indexOf('#'));
-  if (from < 0) return numbers;
-  static const QRegularExpression number(QStringLiteral("(0x[0-9a-f]+|-?\\d+)"));
-  for (const auto& m : number.globalMatch(line.mid(from + 1))) numbers.push_back(m.captured(1).toULongLong(nullptr, 0));
-  return numbers;
-}
-
-// Where the window manager put a client's frame, once it stopped moving.
-QPoint SettledFrameTopLeft(WId client) {
-  const auto now = [client]() -> std::optional<QPoint> {
-    const QList<qulonglong> extents = PropertyNumbers(XProperty(client, QStringLiteral("_NET_FRAME_EXTENTS")));
-    if (extents.size() != 4) return std::nullopt;
-    const QString info = RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(client)});
-    static const QRegularExpression ax(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)"));
-    static const QRegularExpression ay(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)"));
-    const auto mx = ax.match(info), my = ay.match(info);
-    if (!mx.hasMatch() || !my.hasMatch()) return std::nullopt;
-    return QPoint(mx.captured(1).toInt() - static_cast<int>(extents[0]),
-                  my.captured(1).toInt() - static_cast<int>(extents[2]));
-  };
-  std::optional<QPoint> last;
-  int same = 0;
-  WaitUntil([&] {
-    const auto at = now();
-    same = at && at == last ? same + 1 : 0;
-    last = at;
-    return same >= 3;
-  }, 5000);
-  return last.value_or(QPoint(-99999, -99999));
-}
 
 // What the X server shows of a window, pixel for pixel.
 QImage Screen(QWidget* window) {

@@ -19,6 +19,7 @@
 #include "program/program_dump.h"
 #include "resources/menu_table.h"
 #include "support/x_display.h"
+#include "support/x_windows.h"
 
 namespace zp::testing {
 namespace {
@@ -39,12 +40,6 @@ class HistoryOnScreen : public EditorFixture {
     StartEditor();
     app->Window()->raise();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app->Window()));
-  }
-  static bool Activate(QWidget& w) {
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w)) return false;
-    Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w.winId())});
-    return WaitUntil([&] { return QApplication::activeWindow() == &w; });
   }
   // Real keys on the main window, then time for it to answer them.
   void MainKeys(const QStringList& keys) {

@@ -17,6 +17,7 @@
 #include "platform/gui/scroll_bar.h"
 #include "program/program_dump.h"
 #include "support/x_display.h"
+#include "support/x_windows.h"
 
 namespace zp::testing {
 namespace {
@@ -52,12 +53,6 @@ class HeldKeyOnScreen : public EditorFixture {
     RunTool(QStringLiteral("xset"), {QStringLiteral("r"), QStringLiteral("rate")});  // the server's default again
     midi.onSend = nullptr;
     EditorFixture::TearDown();
-  }
-  static bool Activate(QWidget& w) {
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w)) return false;
-    Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w.winId())});
-    return WaitUntil([&] { return QApplication::activeWindow() == &w; });
   }
   const ProgramData& P() const { return app->Model().Working().program; }
   int Dumps() const {

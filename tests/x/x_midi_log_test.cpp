@@ -10,19 +10,10 @@
 #include "gui/editor_fixture.h"
 #include "midi/midi_log_window.h"
 #include "support/x_display.h"
+#include "support/x_windows.h"
 
 namespace zp::testing {
 namespace {
-
-// The numbers after "=" or "#" of an xprop line, in order.
-QList<qulonglong> PropertyNumbers(const QString& line) {
-  QList<qulonglong> numbers;
-  const int from = std::max(line.indexOf('='), line.indexOf('#'));
-  if (from < 0) return numbers;
-  static const QRegularExpression number(QStringLiteral("(0x[0-9a-f]+|-?\\d+)"));
-  for (const auto& m : number.globalMatch(line.mid(from + 1))) numbers.push_back(m.captured(1).toULongLong(nullptr, 0));
-  return numbers;
-}
 
 // Records whether Qt blocked a window for a modal dialog.
 class BlockWatch : public QObject {

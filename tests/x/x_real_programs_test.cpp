@@ -24,6 +24,7 @@
 #include "program/program_dump.h"
 #include "support/jack_session.h"
 #include "support/x_display.h"
+#include "support/x_windows.h"
 
 namespace zp::testing {
 namespace {
@@ -32,66 +33,6 @@ using Bytes = std::vector<std::uint8_t>;
 using platform::DialogRect;
 
 QString Id(WId window) { return QString::number(window); }
-
-// A window's client area on the screen, once xwininfo can see it.
-std::optional<QRect> Geometry(WId window) {
-  const QString info = RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), Id(window)});
-  const auto number = [&](const char* key) -> std::optional<int> {
-    const auto m = QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(key))).match(info);
-    if (!m.hasMatch()) return std::nullopt;
-    return m.captured(1).toInt();
-  };
-  const auto x = number("Absolute upper-left X"), y = number("Absolute upper-left Y");
-  const auto w = number("Width"), h = number("Height");
-  if (!x || !y || !w || !h) return std::nullopt;
-  return QRect(*x, *y, *w, *h);
-}
-
-bool Gone(WId window) { return !Geometry(window).has_value(); }
-
-// Waits until the window manager has placed the window and it stays put,
-// so that a click lands where it is aimed.
-QRect Settled(WId window) {
-  std::optional<QRect> last;
-  int same = 0;
-  WaitUntil([&] {
-    const auto now = Geometry(window);
-    same = now && now == last ? same + 1 : 0;
-    last = now;
-    return same >= 3;
-  }, 5000);
-  return last.value_or(QRect());
-}
-
-// The visible top-level windows whose title matches, oldest first.
-QList<WId> Windows(const QString& titlePattern) {
-  QList<WId> found;
-  const QString out = RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                          QStringLiteral("--name"), titlePattern});
-  for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) found.push_back(line.trimmed().toULongLong());
-  return found;
-}
-
-// The newest visible window with that title other than `except`, once there is one.
-WId FindWindow(const QString& titlePattern, WId except = 0, int timeoutMs = 10000) {
-  WId found = 0;
-  WaitUntil([&] {
-    for (const WId w : Windows(titlePattern)) {
-      if (w != except) found = w;
-    }
-    return found != 0;
-  }, timeoutMs);
-  return found;
-}
-
-// Keys to a window once the X focus is there: a key goes where the focus is
-// when it is pressed, which may be some way behind the window manager.
-void KeysTo(WId window, const QStringList& keys) {
-  Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), Id(window)});
-  WaitUntil(
-      [&] { return RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() == Id(window); });
-  XKeys(keys);
-}
 
 // A click (or a double-click) at a point of a window's client area.
 void ClickIn(WId window, QPoint at, int repeat = 1) {
@@ -105,15 +46,6 @@ void ClickIn(WId window, QPoint at, int repeat = 1) {
 
 // A horizontal scroll bar's right arrow, from its place in dialog units.
 QPoint RightArrow(QRect bar) { return {bar.right() - 4, bar.center().y()}; }
-
-QProcessEnvironment PrivateHome(const QTemporaryDir& home) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();  // JACK's server name included
-  env.insert(QStringLiteral("HOME"), home.path());
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-  env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-  return env;
-}
 
 QByteArray ReadAll(const QString& path) {
   QFile file(path);
@@ -195,14 +127,7 @@ class EditorOnTheWire : public ::testing::Test {
   WId Start() {
     editor_.start(QStringLiteral(ZP_VXZP_PATH), {});
     EXPECT_TRUE(editor_.waitForStarted(5000));
-    const WId about = FindWindow(QStringLiteral("^About Voxandel$"), 0, 15000);
-    EXPECT_NE(about, 0u) << "no About box at the start";
-    for (int tries = 0; tries < 5 && about && !Gone(about); ++tries) {
-      KeysTo(about, {QStringLiteral("Return")});
-      WaitUntil([&] { return Gone(about); }, 2000);
-    }
-    EXPECT_TRUE(Gone(about)) << "the About box stayed";
-    main_ = FindWindow(QStringLiteral("^ZP-40 Voxandel \\["));
+    main_ = AnswerAboutBox();
     if (main_) Settled(main_);
     return main_;
   }

@@ -14,6 +14,7 @@
 #include "midi/midi_setup_dialog.h"
 #include "resources/menu_table.h"
 #include "support/x_display.h"
+#include "support/x_windows.h"
 
 namespace zp::testing {
 namespace {
@@ -29,13 +30,6 @@ class DialogsOnScreen : public EditorFixture {
     StartEditor();
     app->Window()->raise();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app->Window()));
-  }
-  // Shows a window and makes it the one the X server gives the keys to.
-  static bool Activate(QWidget& w) {
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w)) return false;
-    Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w.winId())});
-    return WaitUntil([&] { return QApplication::activeWindow() == &w; });
   }
   // Runs the dialog of a panel on screen, with `work` done inside it.
   void InPanelDialog(int panelId, const std::function<void(ParamDialog&)>& work) {

@@ -11,6 +11,7 @@
 #include "program/program_buffers.h"
 #include "program/program_dump.h"
 #include "support/x_display.h"
+#include "support/x_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,7 @@ namespace {
 class SecondStart : public ::testing::Test {
  protected:
   void SetUp() override {
-    env_ = QProcessEnvironment::systemEnvironment();
-    env_.insert(QStringLiteral("HOME"), home_.path());
-    env_.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
-    env_.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
-    env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
+    env_ = PrivateHome(home_);
   }
   void TearDown() override {
     for (QProcess* p : {&first_, &second_}) {
@@ -33,32 +30,12 @@ class SecondStart : public ::testing::Test {
       p->waitForFinished(5000);
     }
   }
-  static WId FindWindow(const QString& titlePattern) {
-    QString found;
-    WaitUntil([&] {
-      found = RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), titlePattern})
-                  .trimmed();
-      return !found.isEmpty();
-    }, 15000);
-    return found.split('\n').first().toULongLong();
-  }
   // The first editor, its About box answered with Return; its main window.
   WId StartFirst() {
     first_.setProcessEnvironment(env_);
     first_.start(QStringLiteral(ZP_VXZP_PATH), {});
     EXPECT_TRUE(first_.waitForStarted(5000));
-    const WId about = FindWindow(QStringLiteral("^About Voxandel$"));
-    EXPECT_NE(about, 0u);
-    const QString id = QString::number(about);
-    const auto gone = [&] { return RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}).isEmpty(); };
-    for (int tries = 0; tries < 5 && !gone(); ++tries) {
-      Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
-      WaitUntil([&] { return RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() == id; });
-      XKeys({QStringLiteral("Return")});
-      WaitUntil(gone, 2000);
-    }
-    EXPECT_TRUE(gone()) << "the About box stayed";
-    return FindWindow(QStringLiteral("^ZP-40 Voxandel \\["));
+    return AnswerAboutBox();
   }
 
   QTemporaryDir home_;

@@ -15,6 +15,7 @@
 #include "platform/gui/dialog_units.h"
 #include "resources/menu_table.h"
 #include "support/x_display.h"
+#include "support/x_windows.h"
 
 void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
 
@@ -26,50 +27,6 @@ using platform::DialogUnitsToPixelsX;
 using platform::DialogUnitsToPixelsY;
 
 QString Hex(WId window) { return QStringLiteral("0x%1").arg(window, 0, 16); }
-
-// The numbers after "=" or "#" of an xprop line, in order.
-QList<qulonglong> PropertyNumbers(const QString& line) {
-  QList<qulonglong> numbers;
-  const int from = std::max(line.indexOf('='), line.indexOf('#'));
-  if (from < 0) return numbers;
-  static const QRegularExpression number(QStringLiteral("(0x[0-9a-f]+|-?\\d+)"));
-  for (const auto& m : number.globalMatch(line.mid(from + 1))) numbers.push_back(m.captured(1).toULongLong(nullptr, 0));
-  return numbers;
-}
-
-// Where the window manager put the frame of a top-level client window: the
-// client's corner on the screen less the frame's left and top extents. None
-// until the window manager has framed it.
-std::optional<QPoint> FrameTopLeft(WId client) {
-  const QList<qulonglong> extents = PropertyNumbers(XProperty(client, QStringLiteral("_NET_FRAME_EXTENTS")));
-  if (extents.size() != 4) return std::nullopt;
-  const QString info = RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(client)});
-  static const QRegularExpression ax(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)"));
-  static const QRegularExpression ay(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)"));
-  const auto mx = ax.match(info), my = ay.match(info);
-  if (!mx.hasMatch() || !my.hasMatch()) return std::nullopt;
-  return QPoint(mx.captured(1).toInt() - static_cast<int>(extents[0]), my.captured(1).toInt() - static_cast<int>(extents[2]));
-}
-
-// The frame's place once the window manager has framed and placed the window
-// and it has stopped moving.
-QPoint SettledFrameTopLeft(WId client) {
-  std::optional<QPoint> last;
-  int same = 0;
-  WaitUntil([&] {
-    const auto now = FrameTopLeft(client);
-    same = now && now == last ? same + 1 : 0;
-    last = now;
-    return same >= 3;
-  }, 5000);
-  return last.value_or(QPoint(-99999, -99999));
-}
-
-// The client windows bottom to top, as the window manager stacks them.
-QList<qulonglong> Stacking() {
-  return PropertyNumbers(RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"),
-                                                          QStringLiteral("_NET_CLIENT_LIST_STACKING")}));
-}
 
 // Asks the window manager to close a window, as a task bar does, which
 // works on a minimised window too.
@@ -221,11 +178,7 @@ void PrintTo(const Leaving& how, std::ostream* os) { *os << how.name; }
 class EditorRestart : public ::testing::TestWithParam<Leaving> {
  protected:
   void SetUp() override {
-    env_ = QProcessEnvironment::systemEnvironment();
-    env_.insert(QStringLiteral("HOME"), home_.path());
-    env_.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
-    env_.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
-    env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
+    env_ = PrivateHome(home_);
   }
   void TearDown() override {
     if (editor_.state() != QProcess::NotRunning) {
@@ -233,35 +186,13 @@ class EditorRestart : public ::testing::TestWithParam<Leaving> {
       editor_.waitForFinished(5000);
     }
   }
-  static WId FindWindow(const QString& titlePattern) {
-    QString found;
-    WaitUntil([&] {
-      found = RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), titlePattern})
-                  .trimmed();
-      return !found.isEmpty();
-    }, 15000);
-    return found.split('\n').first().toULongLong();
-  }
   // Starts the editor, answers its About box with Return and returns its
   // main window.
   WId Start() {
     editor_.setProcessEnvironment(env_);
     editor_.start(QStringLiteral(ZP_VXZP_PATH), {});
     EXPECT_TRUE(editor_.waitForStarted(5000));
-    const WId about = FindWindow(QStringLiteral("^About Voxandel$"));
-    EXPECT_NE(about, 0u);
-    const QString id = QString::number(about);
-    const auto gone = [&] { return RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}).isEmpty(); };
-    // A key goes where the X focus is when it is pressed, which may be some
-    // way behind the window manager's activation.
-    for (int tries = 0; tries < 5 && !gone(); ++tries) {
-      Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
-      WaitUntil([&] { return RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() == id; });
-      XKeys({QStringLiteral("Return")});
-      WaitUntil(gone, 2000);
-    }
-    EXPECT_TRUE(gone()) << "the About box stayed";
-    return FindWindow(QStringLiteral("^ZP-40 Voxandel \\["));
+    return AnswerAboutBox();
   }
 
   QTemporaryDir home_;
