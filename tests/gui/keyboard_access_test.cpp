@@ -14,7 +14,7 @@
 #include "controls/pm_box.h"
 #include "dialogs/param_dialog.h"
 #include "dialogs/parameter_dialogs.h"
-#include "editor_fixture.h"
+#include "panel_fixture.h"
 #include "midi/keyboard_dialog.h"
 #include "panel/prog_user.h"
 #include "program/params.h"
@@ -25,39 +25,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class RecordingPanelDialogs : public PanelDialogs {
- public:
-  std::function<void()> body;
-  std::vector<std::pair<int, int>> runs;
-  void Run(int dialogId, int panelId, QWidget*) override {
-    runs.emplace_back(dialogId, panelId);
-    if (body) body();
-  }
-};
-
-bool SamePixels(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return false;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) return false;
-    }
-  }
-  return true;
-}
-
-class KeyboardAccess : public EditorFixture {
+class KeyboardAccess : public PanelFixture {
  protected:
-  void StartWithPort() {
-    WriteSettings("[ZP-40 Voxandel]\nMIDIPort=1\n");
-    StartEditor();
-    app->SetPanelDialogs(&dialogs);
-    midi.sent.clear();
-  }
   void SetMode(std::uint8_t mode) {
     app->Model().SetByte(offs::kModeFlags, mode);
     app->Model().Load(app->Model().Working().program);
   }
-  ProgUser* Panel(int id) { return app->Window()->Panel(id); }
   // Where the X server would send a key: the focus widget, else the window.
   QWidget* KeyTarget() {
     QWidget* focus = QApplication::focusWidget();
@@ -67,10 +40,6 @@ class KeyboardAccess : public EditorFixture {
   int FocusedPanel() {
     auto* panel = qobject_cast<ProgUser*>(QApplication::focusWidget());
     return panel && panel->FocusShown() ? panel->Id() : 0;
-  }
-  QImage Grab(int id) {
-    QApplication::processEvents();
-    return Panel(id)->grab().toImage().convertToFormat(QImage::Format_RGB32);
   }
   // A key pressed and released, each with its own time, as the X server sends them.
   void Click(int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -85,7 +54,6 @@ class KeyboardAccess : public EditorFixture {
     for (int i = 0; i < 13 && FocusedPanel() != id; ++i) Click(Qt::Key_Tab, QStringLiteral("\t"));
     ASSERT_EQ(FocusedPanel(), id);
   }
-  RecordingPanelDialogs dialogs;
   ulong time_ = 1000;
 };
 
@@ -150,7 +118,7 @@ TEST_F(KeyboardAccess, ReturnEnterAndF2OpenWhatADoubleClickOpensWithTheSameMidi)
     Opened o;
     dialogs.runs.clear();
     midi.sent.clear();
-    dialogs.body = [&] {
+    dialogs.body = [&](int, int) {
       o.markedInDialog = app->HighlightPanelId();
       o.sentBeforeDialog = midi.sent;
     };

@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QTest>
 
-#include "editor_fixture.h"
+#include "panel_fixture.h"
 #include "dialogs/param_dialog.h"
 #include "panel/prog_user.h"
 #include "program/program_dump.h"
@@ -14,44 +14,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A panel dialog that records how it was opened and what had gone out, and
-// can edit the program as a dialog would.
-class RecordingPanelDialogs : public PanelDialogs {
- public:
-  std::function<void(int dialogId, int panelId)> body;
-  std::vector<std::pair<int, int>> runs;
-  void Run(int dialogId, int panelId, QWidget*) override {
-    runs.emplace_back(dialogId, panelId);
-    if (body) body(dialogId, panelId);
-  }
-};
-
-// Pixel contents only: grabs may differ in metadata such as the colour space.
-bool SamePixels(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return false;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) return false;
-    }
-  }
-  return true;
-}
-
-class Panels : public EditorFixture {
- protected:
-  void StartWithPort() {
-    WriteSettings("[ZP-40 Voxandel]\nMIDIPort=1\n");
-    StartEditor();
-    app->SetPanelDialogs(&dialogs);
-    midi.sent.clear();
-  }
-  ProgUser* Panel(int id) { return app->Window()->Panel(id); }
-  QImage Grab(int id) {
-    QApplication::processEvents();
-    return Panel(id)->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  }
-  RecordingPanelDialogs dialogs;
-};
+class Panels : public PanelFixture {};
 
 TEST_F(Panels, PressMarksAndReleaseOutsideRestores) {
   StartWithPort();
