@@ -65,6 +65,9 @@ bool Number(const std::uint8_t* d, std::size_t end, std::size_t& at, std::size_t
 void PlainTrack(const std::uint8_t* d, std::size_t from, std::size_t end, std::vector<Plain>& out) {
   std::size_t at = from, value = 0;
   int running = -1;
+  std::vector<std::uint8_t> message;
+  std::size_t f0 = 0;
+  bool open = false;
   while (at < end) {
     if (!Number(d, end, at, value) || at >= end) return;
     const std::uint8_t s = d[at];
@@ -77,12 +80,21 @@ void PlainTrack(const std::uint8_t* d, std::size_t from, std::size_t end, std::v
       if (type == 0x2F) return;
       running = -1;
     } else if (s == 0xF0 || s == 0xF7) {
-      const std::size_t f0 = at++;
+      // F0 starts a message; F7 events carry on one not ended yet, and are
+      // escapes otherwise. The packet that ends with F7 ends the message.
+      const std::size_t here = at++;
       if (!Number(d, end, at, value) || value > end - at) return;
       if (s == 0xF0) {
-        std::vector<std::uint8_t> message{0xF0};
+        message.assign(1, 0xF0);
+        f0 = here;
+        open = true;
+      }
+      if (open) {
         message.insert(message.end(), d + at, d + at + value);
-        if (auto p = PlainDump(message.data(), message.size(), f0)) out.push_back(*p);
+        if (value > 0 && d[at + value - 1] == 0xF7) {
+          open = false;
+          if (auto p = PlainDump(message.data(), message.size(), f0)) out.push_back(*p);
+        }
       }
       at += value;
       running = -1;

@@ -95,10 +95,12 @@ class TrackReader {
         const std::size_t start = at_++;
         const auto length = Number();
         if (!length || *length > track_.size() - at_) return;
-        // The event's bytes are the message after its F0.
+        const Bytes packet = track_.subspan(at_, *length);
         if (status == kSysEx) {
-          if (auto dump = AsProgramDump(track_.subspan(at_, *length), fileOffset_ + start)) found.push_back(*dump);
-        }
+          StartMessage(packet, start, found);
+        } else if (open_) {
+          GoOnWithMessage(packet, found);
+        }  // else an escape: bytes sent as they are, no message of ours
         at_ += *length;
         running = 0;
       } else {
@@ -117,6 +119,28 @@ class TrackReader {
   }
 
  private:
+  // An F0 event holds the message after its F0. One that does not end with
+  // F7 is the first packet of a message sent in parts: the F7 events after
+  // it (other events may come between them, timed) carry the rest, the last
+  // one ending with F7.
+  void StartMessage(Bytes packet, std::size_t start, std::vector<FoundProgram>& found) {
+    message_.clear();
+    messageStart_ = start;
+    open_ = true;
+    GoOnWithMessage(packet, found);
+  }
+  void GoOnWithMessage(Bytes packet, std::vector<FoundProgram>& found) {
+    // Past the size of a dump it can be none; only its end is looked for.
+    if (message_.size() + packet.size() <= kStoredDumpSize) {
+      message_.insert(message_.end(), packet.begin(), packet.end());
+    } else {
+      message_.assign(kStoredDumpSize + 1, 0);
+    }
+    if (packet.empty() || packet.back() != kEndOfExclusive) return;
+    open_ = false;
+    if (auto dump = AsProgramDump(message_, fileOffset_ + messageStart_)) found.push_back(*dump);
+  }
+
   // A variable-length number of at most four bytes.
   std::optional<std::size_t> Number() {
     std::size_t value = 0;
@@ -137,6 +161,10 @@ class TrackReader {
   Bytes track_;
   std::size_t fileOffset_;
   std::size_t at_ = 0;
+  // The message in parts so far, after its F0, while its end is awaited.
+  std::vector<std::uint8_t> message_;
+  std::size_t messageStart_ = 0;
+  bool open_ = false;
 };
 
 std::uint32_t BigEndian32(Bytes b) {

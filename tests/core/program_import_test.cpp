@@ -94,6 +94,34 @@ TEST(ProgramImport, DumpsInsideOtherDataAreNotTaken) {
   }
 }
 
+// A sequencer may send a long message in timed parts: an F0 event without
+// the F7, then F7 events with the rest, other events between them.
+TEST(ProgramImport, ADumpInPartsIsReadWholeAndAnEscapeIsNoPart) {
+  const auto a = RandomProgram(7);
+  const std::string dump = StoredSyx(a);
+  const auto packet = [](int status, const std::string& bytes) { return Of({0x00, status}) + Vlq(bytes.size()) + bytes; };
+  const std::string note = Of({0x10, 0x90, 0x3C, 0x64});
+  const std::string parts = packet(0xF0, dump.substr(1, 40)) + note + packet(0xF7, dump.substr(41, 60)) +
+                            packet(0xF7, dump.substr(101));
+  const std::string song = SongWith(parts);
+  const auto found = Scan(song);
+  ASSERT_EQ(found.programs.size(), 1u);
+  EXPECT_EQ(found.programs[0].program, a.program);
+  EXPECT_EQ(found.programs[0].offset, song.size() - kEndOfTrack.size() - parts.size() + 1);
+
+  const struct {
+    const char* name;
+    std::string events;
+  } none[] = {
+      {"the last part missing", packet(0xF0, dump.substr(1, 40)) + packet(0xF7, dump.substr(41, 60))},
+      {"a new message before the last part",
+       packet(0xF0, dump.substr(1, 40)) + SysExEvent(kForeignSysEx) + packet(0xF7, dump.substr(41))},
+      {"a dump in an escape", packet(0xF7, dump)},
+      {"parts after a message that ended", SysExEvent(kForeignSysEx) + packet(0xF7, dump.substr(1))},
+  };
+  for (const auto& c : none) EXPECT_TRUE(Scan(SongWith(c.events)).programs.empty()) << c.name;
+}
+
 TEST(ProgramImport, ATrackCutShortIsReadAsFarAsItGoes) {
   const auto a = RandomProgram(6);
   const std::string file = SongWith(SysExEvent(StoredSyx(a)));
