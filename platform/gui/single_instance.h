@@ -9,7 +9,7 @@
 #include <QString>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace zp::platform {
 
@@ -40,10 +40,15 @@ class SingleInstance : public QObject {
 
  private:
   void OnConnection();
+  void StopListening();
 
   QString name_;
   std::unique_ptr<QLockFile> lock_;
-  QLocalServer* server_ = nullptr;
+  // A plain Unix socket, watched by the event loop: the editor needs no
+  // network library for one line from its own later start.
+  int listener_ = -1;
+  QString listenPath_;
+  QSocketNotifier* listening_ = nullptr;
 };
 
 }  // namespace zp::platform

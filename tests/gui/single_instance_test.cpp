@@ -1,11 +1,19 @@
 // One editor per user: a second start raises the first and ends.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
 
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 #include <thread>
 
 #include "platform/gui/single_instance.h"
@@ -69,6 +77,52 @@ TEST_F(SingleInstanceTest, StaleSocketFileDoesNotBlockANewFirstCopy) {
   SingleInstance first(QStringLiteral("VXZPTEST"));
   EXPECT_TRUE(first.Acquire());
   EXPECT_TRUE(SingleInstance::IsRunning(QStringLiteral("VXZPTEST")));
+}
+
+// Only this user may reach the running copy, and a copy that ends leaves
+// no socket behind for the next start to find.
+TEST_F(SingleInstanceTest, SocketIsTheUsersAloneAndGoesWithTheCopy) {
+  const QString path = SingleInstance::SocketPath(QStringLiteral("VXZPTEST"));
+  {
+    SingleInstance first(QStringLiteral("VXZPTEST"));
+    ASSERT_TRUE(first.Acquire());
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & (S_IRWXG | S_IRWXO), 0u);
+    EXPECT_EQ(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2)
+        << "the lock and the socket, no folder it was made in";
+  }
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_FALSE(SingleInstance::IsRunning(QStringLiteral("VXZPTEST")));
+}
+
+// A request that never ends its line, or that is far too long, is dropped
+// without an answer; the copy goes on answering the next start.
+TEST_F(SingleInstanceTest, BrokenRequestsAreDroppedAndTheNextIsAnswered) {
+  SingleInstance first(QStringLiteral("VXZPTEST"));
+  ASSERT_TRUE(first.Acquire());
+  QSignalSpy raised(&first, &SingleInstance::activationRequested);
+  for (const QByteArray& broken : {QByteArray("raise"), QByteArray(100 * 1024, 'a')}) {
+    std::thread client([&] {
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      const QByteArray name = QFile::encodeName(SingleInstance::SocketPath(QStringLiteral("VXZPTEST")));
+      std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+      ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+      (void)::send(fd, broken.constData(), static_cast<std::size_t>(broken.size()), MSG_NOSIGNAL);
+      ::close(fd);
+    });
+    client.join();
+    QTest::qWait(50);
+  }
+  EXPECT_EQ(raised.count(), 0);
+  bool answered = false;
+  std::thread client([&] { answered = SingleInstance::ActivateRunning(QStringLiteral("VXZPTEST"), false); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return raised.count() == 1; }, 5000));
+  client.join();
+  EXPECT_TRUE(answered);
 }
 
 TEST_F(SingleInstanceTest, SecondEditorProcessEndsAtOnceWithZero) {
