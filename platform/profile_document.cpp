@@ -127,4 +127,30 @@ bool ProfileDocument::Set(std::string_view section, std::string_view key, std::s
   return true;
 }
 
+bool ProfileDocument::Remove(std::string_view section, std::string_view key) {
+  const auto s = FindSection(section);
+  if (!s) return false;
+  const auto k = FindKey(*s, key);
+  if (!k) return false;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*k));
+  return true;
+}
+
+std::vector<std::pair<std::string, std::string>> ProfileDocument::Entries(std::string_view section) const {
+  std::vector<std::pair<std::string, std::string>> entries;
+  const auto s = FindSection(section);
+  if (!s) return entries;
+  const std::size_t end = SectionEnd(*s);
+  for (std::size_t i = *s + 1; i < end; ++i) {
+    const auto k = KeyOf(lines_[i].text);
+    if (!k) continue;
+    const bool again = std::any_of(entries.begin(), entries.end(),
+                                   [&](const auto& e) { return EqualNoCase(e.first, *k); });
+    if (again) continue;
+    const std::string& line = lines_[i].text;
+    entries.emplace_back(std::string(*k), std::string(Trim(std::string_view(line).substr(line.find('=') + 1))));
+  }
+  return entries;
+}
+
 }  // namespace zp::platform

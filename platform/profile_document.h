@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zp::platform {
@@ -21,6 +22,11 @@ class ProfileDocument {
   // the section at the end of the document. A key that already reads as
   // `value` keeps its line as it is. True when the document changed.
   bool Set(std::string_view section, std::string_view key, std::string_view value);
+  // Takes the key's line out; true when there was one.
+  bool Remove(std::string_view section, std::string_view key);
+  // The keys of a section with their values, in their order; a key that
+  // comes again is left out, as Get reads the first.
+  std::vector<std::pair<std::string, std::string>> Entries(std::string_view section) const;
 
  private:
   struct Line {

@@ -36,15 +36,15 @@ SettingsText ReadSettings(const std::string& path) {
 
 }  // namespace
 
-std::string* ProfileFile::Unsaved(std::string_view section, std::string_view key) const {
+ProfileFile::Setting* ProfileFile::UnsavedSetting(std::string_view section, std::string_view key) const {
   for (Setting& s : unsaved_)
-    if (EqualNoCase(s.section, section) && EqualNoCase(s.key, key)) return &s.value;
+    if (EqualNoCase(s.section, section) && EqualNoCase(s.key, key)) return &s;
   return nullptr;
 }
 
 std::string ProfileFile::GetString(std::string_view section, std::string_view key,
                                    std::string_view defaultValue) const {
-  if (const std::string* value = Unsaved(section, key)) return *value;
+  if (const Setting* s = UnsavedSetting(section, key)) return s->removed ? std::string(defaultValue) : s->value;
   const auto text = ReadWholeFile(path_);
   if (!text) return std::string(defaultValue);
   const auto value = ProfileDocument::Parse(*text).Get(section, key);
@@ -52,21 +52,53 @@ std::string ProfileFile::GetString(std::string_view section, std::string_view ke
 }
 
 int ProfileFile::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
-  if (const std::string* value = Unsaved(section, key)) return ParseProfileNumber(*value);
+  if (const Setting* s = UnsavedSetting(section, key)) return s->removed ? defaultValue : ParseProfileNumber(s->value);
   const auto text = ReadWholeFile(path_);
   if (!text) return defaultValue;
   const auto value = ProfileDocument::Parse(*text).Get(section, key);
   return value ? ParseProfileNumber(*value) : defaultValue;
 }
 
+std::vector<std::pair<std::string, std::string>> ProfileFile::GetSection(std::string_view section) const {
+  const auto text = ReadWholeFile(path_);
+  std::vector<std::pair<std::string, std::string>> entries;
+  if (text) entries = ProfileDocument::Parse(*text).Entries(section);
+  for (const Setting& s : unsaved_) {
+    if (!EqualNoCase(s.section, section)) continue;
+    const auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return EqualNoCase(e.first, s.key); });
+    if (s.removed) {
+      if (it != entries.end()) entries.erase(it);
+    } else if (it != entries.end()) {
+      it->second = s.value;
+    } else {
+      entries.emplace_back(s.key, s.value);
+    }
+  }
+  return entries;
+}
+
 bool ProfileFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const {
-  if (std::string* kept = Unsaved(section, key)) *kept = value;
-  else unsaved_.push_back({std::string(section), std::string(key), std::string(value)});
+  return Save(section, key, value, false);
+}
+
+bool ProfileFile::RemoveKey(std::string_view section, std::string_view key) const {
+  return Save(section, key, {}, true);
+}
+
+bool ProfileFile::Save(std::string_view section, std::string_view key, std::string_view value, bool removed) const {
+  if (Setting* kept = UnsavedSetting(section, key)) {
+    kept->value = value;
+    kept->removed = removed;
+  } else {
+    unsaved_.push_back({std::string(section), std::string(key), std::string(value), removed});
+  }
   const SettingsText file = ReadSettings(path_);
   if (file.unreadable) return false;
   ProfileDocument doc = ProfileDocument::Parse(file.text);
   bool changed = false;
-  for (const Setting& s : unsaved_) changed = doc.Set(s.section, s.key, s.value) || changed;
+  for (const Setting& s : unsaved_) {
+    changed = (s.removed ? doc.Remove(s.section, s.key) : doc.Set(s.section, s.key, s.value)) || changed;
+  }
   // A file that holds every value already is not touched (so a start with
   // its association in place writes nothing); one the user made read-only
   // stays as it is.

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zp::platform {
@@ -28,12 +29,19 @@ class ProfileFile {
   // False when the file could not be written; it is then left as it was.
   bool WriteString(std::string_view section, std::string_view key, std::string_view value) const;
   bool WriteInt(std::string_view section, std::string_view key, int value) const;
+  // Takes the key out; false when the file could not be written, and the
+  // key then reads as absent for the rest of the run, as a write is kept.
+  bool RemoveKey(std::string_view section, std::string_view key) const;
+  // Every key of the section with its value, as the reads above give them.
+  std::vector<std::pair<std::string, std::string>> GetSection(std::string_view section) const;
 
  private:
   struct Setting {
     std::string section, key, value;
+    bool removed = false;  // the key is to go
   };
-  std::string* Unsaved(std::string_view section, std::string_view key) const;
+  Setting* UnsavedSetting(std::string_view section, std::string_view key) const;
+  bool Save(std::string_view section, std::string_view key, std::string_view value, bool removed) const;
 
   std::string path_;
   // Values of this run that the file did not take, oldest first. They belong

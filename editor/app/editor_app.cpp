@@ -60,9 +60,16 @@ QString WithStepName(std::string_view text, std::string_view name) {
 constexpr std::string_view kSavedVersion = " (saved version)";
 }  // namespace
 
-EditorApp::EditorApp(MidiBackend& backend, UiServices ui)
+namespace {
+NoMidiInput noMidiInput;
+}  // namespace
+
+EditorApp::EditorApp(MidiBackend& backend, UiServices ui) : EditorApp(backend, noMidiInput, ui) {}
+
+EditorApp::EditorApp(MidiBackend& backend, MidiInputBackend& input, UiServices ui)
     : ui_(ui),
       midi_(backend, *this),
+      midiIn_(std::make_unique<MidiInputLink>(input, midi_)),
       registry_([this](std::string_view caption, std::string_view text, WindowKey) {
         ui_.boxes.Show(window_.get(), Q(caption), Q(text), MsgIcon::None, MsgButtons::Ok);
       }) {
@@ -127,6 +134,7 @@ void EditorApp::Start(const StartOptions& options) {
   midi_.InitMidiOutput();
   storedChannel_ = ReadMidiSettings(*settings_, midi_, CurrentEffectLevels());
   WatchPortFromNowOn();
+  midiIn_->Start(*settings_);
   // Once a run, for whoever started the editor from a shell; asked from the
   // event loop, so that the window is up before the MIDI system is waited for.
   QTimer::singleShot(0, this, [this] {
@@ -152,6 +160,7 @@ void EditorApp::Shutdown() {
   delete keyboardDialog_;
   midiLog_.reset();
   browser_.reset();
+  midiIn_->Shutdown();
   midi_.ShutdownMidiOutput();
   registry_.mc_FreeAllWRefCon();
 }
@@ -378,6 +387,7 @@ void EditorApp::RunMidiSetup() {
   dialog.SetSendNewestOnly(midi_.SendNewestOnly());
   // Ports plugged in or taken away while the dialog is open show in its list.
   dialog.FollowPorts([this] { return midi_.OutputPortNames(); });
+  midiIn_->OfferIn(dialog);
   if (!midi_.MidiSystemFound()) dialog.ShowNotice(kNoMidiSystemText);
   if (ui_.modal.Run(dialog) == QDialog::Accepted) {
     if (dialog.SendNewestOnly() != midi_.SendNewestOnly()) {
@@ -385,6 +395,7 @@ void EditorApp::RunMidiSetup() {
       WriteSendNewestOnly(*settings_, dialog.SendNewestOnly());
     }
     midi_.SetMidiChannel(dialog.Channel() - 1);
+    midiIn_->Apply(dialog, *settings_);
     // What OK writes of the port: the chosen entry with its name; nothing
     // new for the remembered port that is not connected, which is still
     // looked for; the number as held when no entry is selected.

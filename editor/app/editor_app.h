@@ -20,6 +20,7 @@
 
 #include "files/program_browser.h"
 #include "midi/audition.h"
+#include "midi/midi_input_link.h"
 #include "midi/keyboard_dialog.h"
 #include "midi/midi_log.h"
 #include "midi/midi_log_window.h"
@@ -48,6 +49,8 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   Q_OBJECT
  public:
   EditorApp(MidiBackend& backend, UiServices ui);
+  // With a MIDI input; the one above has none to offer.
+  EditorApp(MidiBackend& backend, MidiInputBackend& input, UiServices ui);
   ~EditorApp() override;
 
   // Start-up up to and including the About box; the caller then runs the event loop.
@@ -70,6 +73,10 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   ProgramModel& Model() { return model_; }
   Document& Doc() { return document_; }
   MidiOutput& Midi() { return midi_; }
+  MidiInputLink& MidiIn() { return *midiIn_; }
+  // Takes the input's controller messages before they are passed through;
+  // null for none. The sink must outlive the editor's input.
+  void SetControllerSink(ControllerSink* sink) { midiIn_->SetControllerSink(sink); }
   WindowRefRegistry& Registry() { return registry_; }
   bool GrayMode() const { return grayMode_; }
   QAction* CommandAction(int command) const;
@@ -136,6 +143,7 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   // Before the output, which may hand it messages until it is gone.
   MidiLogQueue midiLogQueue_;
   MidiOutput midi_;
+  std::unique_ptr<MidiInputLink> midiIn_;  // hands messages to the output, so it goes first
   WindowRefRegistry registry_;
   KeyboardState keyboard_;
   QPointer<KeyboardDialog> keyboardDialog_;

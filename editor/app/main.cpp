@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "files/file_dialogs.h"
 #include "midi/rtmidi_backend.h"
+#include "midi/rtmidi_input_backend.h"
 #include "midi/shell_commands.h"
 #include "platform/config_paths.h"
 #include "platform/gui/font_warm_up.h"
@@ -93,7 +94,9 @@ int main(int argc, char** argv) {
   zp::platform::QtMessageBoxes boxes;
   zp::ModalRunner modal;
   zp::QtFileDialogs fileDialogs;
-  zp::EditorApp editor(midi, {boxes, modal, fileDialogs});
+  // Made when an input is first asked for, never on the way to the window.
+  zp::RtMidiInBackend midiIn(midi);
+  zp::EditorApp editor(midi, midiIn, {boxes, modal, fileDialogs});
   QObject::connect(&instance, &zp::platform::SingleInstance::activationRequested, &editor, &zp::EditorApp::Raise);
   QObject::connect(&instance, &zp::platform::SingleInstance::openRequested, &editor,
                    [&editor](const QString& path) { editor.OpenHandedFile(path); });

@@ -347,6 +347,65 @@ void ParamDialog::Command(int id) {
   }
 }
 
+bool ParamDialog::MoveControl(const ParamDescriptor& d, int value) {
+  if (finished_) return false;
+  const ProgramData before = Program();
+  QWidget* target = nullptr;
+  const Binding* found = nullptr;
+  for (QWidget* w : attached_) {
+    const Binding* b = BindingOf(w);
+    if (!b || b->offset != d.offset || !w->isEnabled()) continue;
+    bool shows = false;
+    switch (b->type) {
+      case Binding::Type::Scroll: shows = d.mask == 0xFF; break;
+      case Binding::Type::Choice: {
+        // Several fields may share a byte: the choice with the field's values is the field's.
+        const Choice& c = choices_[static_cast<std::size_t>(b->choice)];
+        const int count = c.checkBox ? 2 : static_cast<int>(c.buttons.size());
+        shows = d.form == ParamForm::Word && c.firstValue == d.min && count == d.max - d.min + 1;
+        break;
+      }
+      case Binding::Type::Sign:
+        shows = d.form == ParamForm::EgTimeSign &&
+                d.mask == (0x11 << (w->property("controlId").toInt() - b->firstId));
+        break;
+    }
+    if (shows) {
+      target = w;
+      found = b;
+      break;
+    }
+  }
+  if (!target) return false;
+  const int id = target->property("controlId").toInt();
+  holdSends_ = true;
+  switch (found->type) {
+    case Binding::Type::Scroll: Scroll(id, ScrollCode::ThumbPosition, value); break;
+    case Binding::Type::Choice: {
+      const Choice& c = choices_[static_cast<std::size_t>(found->choice)];
+      if (c.checkBox) {
+        if (c.current != value) Command(id);
+      } else {
+        const auto place = static_cast<std::size_t>(value - c.firstValue);
+        if (place < c.buttons.size()) Command(c.buttons[place]->property("controlId").toInt());
+      }
+      break;
+    }
+    case Binding::Type::Sign:
+      static_cast<PMBox*>(target)->SetCheck(value);
+      OnCommand(id, true);
+      break;
+  }
+  holdSends_ = false;
+  // A dialog stores a choice with the whole byte; what no dialog shows is put back.
+  for (const ParamDescriptor& u : ProgramParameters()) {
+    if (u.form == ParamForm::UnusedBits && FieldBits(Program(), u) != FieldBits(before, u)) {
+      context_.model.SetBits(u.offset, u.mask, before[u.offset]);
+    }
+  }
+  return true;
+}
+
 void ParamDialog::Finish(bool store) {
   if (store) {
     StoreChoices();

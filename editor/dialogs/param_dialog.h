@@ -16,6 +16,7 @@
 #include "dialogs/dialog_template.h"
 #include "platform/gui/scroll_bar.h"
 #include "program/params.h"
+#include "program/program_parameters.h"
 #include "program/program_model.h"
 #include "resources/pgpr_tables.h"
 
@@ -55,6 +56,13 @@ class ParamDialog : public QDialog, protected EnvelopeHost {
   void Scroll(int barId, ScrollCode code, int thumbPosition = 0);
   // One command notification from control `id`.
   void Command(int id);
+  // A knob's value for `d`, one of this dialog's parameters: its control
+  // moves as the user's own move would move it (a scroll bar's thumb, a
+  // radio button, the check box, a sign box) and the value is stored, but
+  // nothing is sent, so that the caller sends once for all it moved. The
+  // bits no dialog shows stay as they were. False when no enabled control
+  // of the dialog shows `d`.
+  bool MoveControl(const ParamDescriptor& d, int value);
 
  protected:
   // The working program, which the dialog reads; it changes only through Model().
@@ -87,7 +95,9 @@ class ParamDialog : public QDialog, protected EnvelopeHost {
   // EnvelopeHost
   void ShowValue(QScrollBar* bar) override;
   void StoreValue(QScrollBar* bar) override;
-  void Transmit() override { context_.model.Transmit(); }
+  void Transmit() override {
+    if (!holdSends_) context_.model.Transmit();
+  }
 
   void reject() override { Command(kIdCancel); }
   void accept() override { Command(kIdOk); }
@@ -126,6 +136,7 @@ class ParamDialog : public QDialog, protected EnvelopeHost {
   std::vector<Choice> choices_;
   std::vector<QWidget*> attached_;
   bool finished_ = false;
+  bool holdSends_ = false;  // while a knob moves a control
 };
 
 }  // namespace zp

@@ -294,7 +294,10 @@ std::unique_ptr<ParamDialog> MakeParameterDialog(int dialogId, int panelId, Para
 void EditorPanelDialogs::Run(int dialogId, int panelId, QWidget* owner) {
   std::unique_ptr<ParamDialog> dialog = MakeParameterDialog(dialogId, panelId, context_, owner);
   if (!dialog) return;
+  open_ = dialog.get();
+  openPanel_ = panelId;
   modal_.Run(*dialog);
+  open_ = nullptr;
 }
 
 }  // namespace zp

@@ -5,6 +5,7 @@
 
 #include "app/ui_services.h"
 #include "dialogs/param_dialog.h"
+#include "midi/controller_knobs.h"
 
 namespace zp {
 
@@ -12,15 +13,23 @@ namespace zp {
 std::unique_ptr<ParamDialog> MakeParameterDialog(int dialogId, int panelId, ParamDialogContext& context,
                                                  QWidget* owner);
 
-// Runs a panel's dialog modally through the editor's modal runner.
-class EditorPanelDialogs : public PanelDialogs {
+// Runs a panel's dialog modally through the editor's modal runner, and
+// hands the knobs of a MIDI controller to the one that is open.
+class EditorPanelDialogs : public PanelDialogs, public KnobDialogs {
  public:
   EditorPanelDialogs(ParamDialogContext context, ModalRunner& modal) : context_(std::move(context)), modal_(modal) {}
   void Run(int dialogId, int panelId, QWidget* owner) override;
+  ParamDialog* OpenDialog() const { return open_; }
+
+  // KnobDialogs
+  int OpenPanel() const override { return open_ ? openPanel_ : 0; }
+  bool MoveControl(const ParamDescriptor& d, int value) override { return open_ && open_->MoveControl(d, value); }
 
  private:
   ParamDialogContext context_;
   ModalRunner& modal_;
+  ParamDialog* open_ = nullptr;
+  int openPanel_ = 0;
 };
 
 }  // namespace zp

@@ -22,6 +22,7 @@ inline constexpr int kBankSelectMsb = 0;
 inline constexpr int kModulation = 1;
 inline constexpr int kBreath = 2;
 inline constexpr int kBankSelectLsb = 32;
+inline constexpr int kSustain = 64;
 inline constexpr int kReverbLevel = 91;
 inline constexpr int kChorusLevel = 93;
 inline constexpr int kAllNotesOff = 120;

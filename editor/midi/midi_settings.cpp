@@ -39,4 +39,20 @@ void WriteSendNewestOnly(const platform::ProfileFile& settings, bool on) {
   settings.WriteInt(keys::kSection, keys::kSendNewestOnly, on ? 1 : 0);
 }
 
+MidiInputSettings ReadMidiInputSettings(const platform::ProfileFile& settings) {
+  MidiInputSettings read;
+  read.name = settings.GetString(keys::kSection, keys::kMidiInputName, "");
+  read.passThrough = settings.GetInt(keys::kSection, keys::kPassNotesThrough, 1) != 0;
+  return read;
+}
+
+void WriteMidiInputSettings(const platform::ProfileFile& settings, const MidiInputSettings& chosen,
+                            MidiInputSettings& stored) {
+  if (chosen.name != stored.name) settings.WriteString(keys::kSection, keys::kMidiInputName, chosen.name);
+  if (chosen.passThrough != stored.passThrough) {
+    settings.WriteInt(keys::kSection, keys::kPassNotesThrough, chosen.passThrough ? 1 : 0);
+  }
+  stored = chosen;
+}
+
 }  // namespace zp

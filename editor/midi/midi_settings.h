@@ -1,6 +1,8 @@
 #pragma once
 // The MIDI port and channel kept in the editor's settings file.
 
+#include <string>
+
 #include "midi/midi_output.h"
 #include "platform/profile_file.h"
 
@@ -24,5 +26,18 @@ void WriteMidiChannel(const platform::ProfileFile& settings, int channel, int& s
 
 // After OK in MIDI Setup turned "send newest only" on or off.
 void WriteSendNewestOnly(const platform::ProfileFile& settings, bool on);
+
+// The MIDI input: "MIDIInputName" (default empty: None) and
+// "PassNotesThrough" (default 1; 0 turns it off).
+struct MidiInputSettings {
+  std::string name;
+  bool passThrough = true;
+  bool operator==(const MidiInputSettings&) const = default;
+};
+MidiInputSettings ReadMidiInputSettings(const platform::ProfileFile& settings);
+// After OK in MIDI Setup: each key only when it differs from `stored`, which
+// then follows it.
+void WriteMidiInputSettings(const platform::ProfileFile& settings, const MidiInputSettings& chosen,
+                            MidiInputSettings& stored);
 
 }  // namespace zp

@@ -20,15 +20,21 @@ using platform::DialogRect;
 
 namespace {
 // The channel row stands at y = 42, so the dialog is made tall enough to show
-// it, and the "Send newest only" check box below it.
+// it, the "Send newest only" check box below it and the input row below that.
 constexpr int kWidth = 145;
-constexpr int kHeight = 68;
+constexpr int kInputHeight = 96;
+constexpr int kHeight = kInputHeight;
 constexpr std::uint32_t kChannelTextId = 4;
 constexpr int kSendNewestOnlyId = 8;
-// A line below the check box, for what the user should know about the MIDI
-// system; the dialog grows to show it.
+// The input row below the check box, and its "Pass notes through".
+constexpr int kInputId = 10;
+constexpr int kPassThroughId = 11;
+constexpr int kInputTop = 68;
+constexpr int kPassThroughTop = 84;
+// A line below them, for what the user should know about the MIDI system;
+// the dialog grows to show it.
 constexpr int kNoticeId = 9;
-constexpr int kNoticeTop = 66;
+constexpr int kNoticeTop = kInputHeight - 2;
 constexpr int kNoticeHeight = 26;
 constexpr std::string_view kNotConnected = " (not connected)";
 // How often the list looks for ports that came or went.
@@ -38,7 +44,7 @@ constexpr int kFollowMs = 1000;
 MidiSetupDialog::MidiSetupDialog(const std::vector<std::string>& ports, bool mapper, int portSetting,
                                  std::string_view portName, int channel, bool grayMode, WindowRefRegistry& registry,
                                  QWidget* owner)
-    : QDialog(owner), names_(ports), mapper_(mapper), registry_(registry) {
+    : QDialog(owner), registry_(registry) {
   setWindowTitle(QStringLiteral("MIDI Setup"));
   setFont(platform::DialogFont());
   setFixedSize(DialogRect(0, 0, kWidth, kHeight).size());
@@ -55,9 +61,10 @@ MidiSetupDialog::MidiSetupDialog(const std::vector<std::string>& ports, bool map
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   auto* portLabel = new QLabel(QStringLiteral("MIDI &Port"), this);
   add(portLabel, -1, 4, 8, 32, 9);
-  ports_ = new QComboBox(this);
-  add(ports_, 7, 37, 6, 100, 12);
-  portLabel->setBuddy(ports_);
+  auto* portBox = new QComboBox(this);
+  add(portBox, 7, 37, 6, 100, 12);
+  portLabel->setBuddy(portBox);
+  output_.Init(portBox, ports, mapper);
   auto* channelLabel = new QLabel(QStringLiteral("&MIDI Channel"), this);
   add(channelLabel, -1, 4, 42, 44, 9);
   auto* channelBar = new platform::ScrollBar(Qt::Horizontal, this);
@@ -69,6 +76,20 @@ MidiSetupDialog::MidiSetupDialog(const std::vector<std::string>& ports, bool map
   add(channelText, 4, 120, 42, 12, 8);
   newestOnly_ = new QCheckBox(QStringLiteral("&Send newest only"), this);
   add(newestOnly_, kSendNewestOnlyId, 4, 54, 100, 10);
+  auto* inputLabel = new QLabel(QStringLiteral("MIDI &Input"), this);
+  add(inputLabel, -1, 4, kInputTop + 2, 32, 9);
+  auto* inputBox = new QComboBox(this);
+  add(inputBox, kInputId, 37, kInputTop, 100, 12);
+  inputLabel->setBuddy(inputBox);
+  input_.Init(inputBox, {}, false);
+  input_.SelectSetting(0);
+  passThrough_ = new QCheckBox(QStringLiteral("&Pass notes through"), this);
+  add(passThrough_, kPassThroughId, 4, kPassThroughTop, 100, 10);
+  passThrough_->setChecked(true);
+  // It says what becomes of an input's notes: nothing to set without one.
+  connect(inputBox, &QComboBox::currentIndexChanged, this,
+          [this](int index) { passThrough_->setEnabled(index > 0); });
+  passThrough_->setEnabled(false);
 
   // The channel scroll bar is bound to its value text, as the parameter
   // dialogs bind theirs.
@@ -91,18 +112,14 @@ MidiSetupDialog::MidiSetupDialog(const std::vector<std::string>& ports, bool map
 
   if (!portName.empty()) {
     // The name wins over the number, which may have been another port's.
-    const std::string name(portName);
-    missing_.push_back(name);
-    FillPorts();
-    SelectName(name);
+    output_.SelectRemembered(std::string(portName));
   } else {
-    FillPorts();
-    int select = portSetting;
-    if (select > ports_->count()) --select;
-    // A stored port that names no entry any more selects none; OK then keeps it.
-    ports_->setCurrentIndex(select >= 0 && select < ports_->count() ? select : -1);
+    output_.SelectSetting(portSetting);
   }
-  connect(&follow_, &QTimer::timeout, this, [this] { ShowPorts(listPorts_()); });
+  connect(&follow_, &QTimer::timeout, this, [this] {
+    ShowPorts(listPorts_());
+    if (listInputs_) input_.ShowPorts(listInputs_());
+  });
   platform::ApplyGrayLook(this, grayMode);
   platform::PlaceAtTemplatePosition(this, owner, 50, 30);
 }
@@ -111,28 +128,48 @@ MidiSetupDialog::~MidiSetupDialog() { registry_.mc_RemoveWRefCon(channel_); }
 
 QWidget* MidiSetupDialog::Control(int id) const { return platform::FindControl(this, id); }
 
-int MidiSetupDialog::RealEntries() const { return 1 + static_cast<int>(names_.size()) + (mapper_ ? 1 : 0); }
+void PortChoice::Init(QComboBox* box, std::vector<std::string> ports, bool mapper) {
+  box_ = box;
+  names_ = std::move(ports);
+  mapper_ = mapper;
+  Fill();
+}
 
-bool MidiSetupDialog::Connected(const std::string& name) const {
+void PortChoice::SelectRemembered(const std::string& name) {
+  if (!name.empty() && std::find(missing_.begin(), missing_.end(), name) == missing_.end()) missing_.push_back(name);
+  Fill();
+  SelectName(name);
+}
+
+void PortChoice::SelectSetting(int setting) {
+  int select = setting;
+  if (select > box_->count()) --select;
+  // A stored port that names no entry any more selects none; OK then keeps it.
+  box_->setCurrentIndex(select >= 0 && select < box_->count() ? select : -1);
+}
+
+int PortChoice::RealEntries() const { return 1 + static_cast<int>(names_.size()) + (mapper_ ? 1 : 0); }
+
+bool PortChoice::Connected(const std::string& name) const {
   return name == kMapperName ? mapper_ : FindPortName(names_, name).has_value();
 }
 
-void MidiSetupDialog::FillPorts() {
+void PortChoice::Fill() {
   // Entry k is port setting k: "None", the system's ports, "MIDI Mapper";
   // a remembered port that is not there comes after them, outside that count.
-  ports_->clear();
-  ports_->addItem(QStringLiteral("None"));
-  for (const std::string& name : names_) ports_->addItem(QString::fromStdString(name));
-  if (mapper_) ports_->addItem(QString::fromUtf8(kMapperName.data(), kMapperName.size()));
+  box_->clear();
+  box_->addItem(QStringLiteral("None"));
+  for (const std::string& name : names_) box_->addItem(QString::fromStdString(name));
+  if (mapper_) box_->addItem(QString::fromUtf8(kMapperName.data(), kMapperName.size()));
   shownMissing_.clear();
   for (const std::string& name : missing_) {
     if (Connected(name)) continue;
     shownMissing_.push_back(name);
-    ports_->addItem(QString::fromStdString(name + std::string(kNotConnected)));
+    box_->addItem(QString::fromStdString(name + std::string(kNotConnected)));
   }
 }
 
-void MidiSetupDialog::SelectName(const std::string& name) {
+void PortChoice::SelectName(const std::string& name) {
   int select = -1;
   if (name.empty()) {
     select = 0;
@@ -144,7 +181,37 @@ void MidiSetupDialog::SelectName(const std::string& name) {
     const auto it = std::find(shownMissing_.begin(), shownMissing_.end(), name);
     if (it != shownMissing_.end()) select = RealEntries() + static_cast<int>(it - shownMissing_.begin());
   }
-  ports_->setCurrentIndex(select);
+  box_->setCurrentIndex(select);
+}
+
+void PortChoice::ShowPorts(const std::vector<std::string>& ports) {
+  if (ports == names_) return;
+  const bool noneSelected = box_->currentIndex() < 0;
+  const std::string selected = SelectedName();
+  names_ = ports;
+  // A selected port that went stays selected, as not connected.
+  if (!noneSelected && !selected.empty() && !Connected(selected) &&
+      std::find(missing_.begin(), missing_.end(), selected) == missing_.end()) {
+    missing_.push_back(selected);
+  }
+  Fill();
+  if (noneSelected) box_->setCurrentIndex(-1);
+  else SelectName(selected);
+}
+
+int PortChoice::Selected() const {
+  const int index = box_->currentIndex();
+  return index < RealEntries() ? index : -1;
+}
+
+bool PortChoice::NotConnectedSelected() const { return box_->currentIndex() >= RealEntries(); }
+
+std::string PortChoice::SelectedName() const {
+  const int index = box_->currentIndex();
+  if (index <= 0) return {};
+  if (index <= static_cast<int>(names_.size())) return names_[static_cast<std::size_t>(index - 1)];
+  if (index < RealEntries()) return std::string(kMapperName);
+  return shownMissing_[static_cast<std::size_t>(index - RealEntries())];
 }
 
 void MidiSetupDialog::FollowPorts(std::function<std::vector<std::string>()> listPorts) {
@@ -152,20 +219,15 @@ void MidiSetupDialog::FollowPorts(std::function<std::vector<std::string>()> list
   follow_.start(kFollowMs);
 }
 
-void MidiSetupDialog::ShowPorts(const std::vector<std::string>& ports) {
-  if (ports == names_) return;
-  const bool noneSelected = ports_->currentIndex() < 0;
-  const std::string selected = SelectedPortName();
-  names_ = ports;
-  // A selected port that went stays selected, as not connected.
-  if (!noneSelected && !selected.empty() && !Connected(selected) &&
-      std::find(missing_.begin(), missing_.end(), selected) == missing_.end()) {
-    missing_.push_back(selected);
-  }
-  FillPorts();
-  if (noneSelected) ports_->setCurrentIndex(-1);
-  else SelectName(selected);
+void MidiSetupDialog::ShowPorts(const std::vector<std::string>& ports) { output_.ShowPorts(ports); }
+
+void MidiSetupDialog::ShowInputs(const std::vector<std::string>& ports, std::string_view inputName, bool passThrough) {
+  input_.Init(input_.Box(), ports, false);
+  input_.SelectRemembered(std::string(inputName));
+  passThrough_->setChecked(passThrough);
 }
+
+bool MidiSetupDialog::PassThrough() const { return passThrough_->isChecked(); }
 
 void MidiSetupDialog::ShowNotice(std::string_view text) {
   if (!notice_) {
@@ -179,20 +241,9 @@ void MidiSetupDialog::ShowNotice(std::string_view text) {
   notice_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-int MidiSetupDialog::SelectedPort() const {
-  const int index = ports_->currentIndex();
-  return index < RealEntries() ? index : -1;
-}
-
-bool MidiSetupDialog::NotConnectedSelected() const { return ports_->currentIndex() >= RealEntries(); }
-
-std::string MidiSetupDialog::SelectedPortName() const {
-  const int index = ports_->currentIndex();
-  if (index <= 0) return {};
-  if (index <= static_cast<int>(names_.size())) return names_[static_cast<std::size_t>(index - 1)];
-  if (index < RealEntries()) return std::string(kMapperName);
-  return shownMissing_[static_cast<std::size_t>(index - RealEntries())];
-}
+int MidiSetupDialog::SelectedPort() const { return output_.Selected(); }
+bool MidiSetupDialog::NotConnectedSelected() const { return output_.NotConnectedSelected(); }
+std::string MidiSetupDialog::SelectedPortName() const { return output_.SelectedName(); }
 int MidiSetupDialog::Channel() const { return channel_->value(); }
 void MidiSetupDialog::SetSendNewestOnly(bool on) { newestOnly_->setChecked(on); }
 bool MidiSetupDialog::SendNewestOnly() const { return newestOnly_->isChecked(); }

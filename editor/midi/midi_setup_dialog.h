@@ -1,7 +1,8 @@
 #pragma once
 // MIDI Setup, dialog 512: the output port and the MIDI channel, and below
-// them the editor's own "Send newest only" check box. The port list follows
-// the ports that come and go while it is open.
+// them the editor's own "Send newest only" check box and the MIDI input with
+// its "Pass notes through". The port lists follow the ports that come and go
+// while it is open.
 
 #include <QDialog>
 #include <QTimer>
@@ -18,6 +19,40 @@ class QLabel;
 class QScrollBar;
 
 namespace zp {
+
+// One port list of MIDI Setup, chosen by name: "None", the MIDI system's
+// ports and, for the output, the editor's own port; a remembered port that
+// no port has is offered after them as "NAME (not connected)". It follows
+// the ports that come and go, the selection staying on the same name.
+class PortChoice {
+ public:
+  // `mapper`: the list ends with the editor's own port, "MIDI Mapper".
+  void Init(QComboBox* box, std::vector<std::string> ports, bool mapper);
+  // Selects the port of that name, or offers it as not connected.
+  void SelectRemembered(const std::string& name);
+  // Selects entry `setting` (None, the system's ports, the editor's own).
+  void SelectSetting(int setting);
+  void ShowPorts(const std::vector<std::string>& ports);
+  // The selected entry, or -1 for none and for a port not connected.
+  int Selected() const;
+  // The selected entry's name as the list shows it ("" for None), without
+  // " (not connected)".
+  std::string SelectedName() const;
+  bool NotConnectedSelected() const;
+  QComboBox* Box() const { return box_; }
+
+ private:
+  int RealEntries() const;  // "None", the system's ports and "MIDI Mapper"
+  bool Connected(const std::string& name) const;
+  void Fill();
+  void SelectName(const std::string& name);
+
+  QComboBox* box_ = nullptr;
+  std::vector<std::string> names_;    // the MIDI system's ports, entries 1..N
+  bool mapper_ = false;               // entry N+1
+  std::vector<std::string> missing_;  // offered as not connected while no port has the name
+  std::vector<std::string> shownMissing_;  // the entries after the real ones
+};
 
 class MidiSetupDialog : public QDialog {
   Q_OBJECT
@@ -44,27 +79,30 @@ class MidiSetupDialog : public QDialog {
   // A line of its own below the rest, such as why no port is offered.
   void ShowNotice(std::string_view text);
   int Channel() const;
+  // The input row: the MIDI system's input ports, the one chosen by name
+  // ("" for None) and whether its notes are passed through.
+  void ShowInputs(const std::vector<std::string>& ports, std::string_view inputName, bool passThrough);
+  // Asks `listInputs` for the input ports whenever the output's are asked for.
+  void FollowInputs(std::function<std::vector<std::string>()> listInputs) { listInputs_ = std::move(listInputs); }
+  // The selected input's name ("" for None), without " (not connected)".
+  std::string SelectedInputName() const { return input_.SelectedName(); }
+  bool PassThrough() const;
+  void ShowInputPorts(const std::vector<std::string>& ports) { input_.ShowPorts(ports); }
   void SetSendNewestOnly(bool on);
   bool SendNewestOnly() const;
   enum class Step { LineLeft, LineRight, PageLeft, PageRight, Thumb, End };
   void ScrollChannel(Step step, int thumb = 0);
 
  private:
-  int RealEntries() const;  // "None", the system's ports and "MIDI Mapper"
-  bool Connected(const std::string& name) const;
-  void FillPorts();
-  void SelectName(const std::string& name);
-
-  QComboBox* ports_ = nullptr;
-  std::vector<std::string> names_;    // the MIDI system's ports, entries 1..N
-  bool mapper_ = false;               // entry N+1
-  std::vector<std::string> missing_;  // offered as not connected while no port has the name
-  std::vector<std::string> shownMissing_;  // the entries after the real ones
+  PortChoice output_;
+  PortChoice input_;
   std::function<std::vector<std::string>()> listPorts_;
+  std::function<std::vector<std::string>()> listInputs_;
   QTimer follow_;
   QLabel* notice_ = nullptr;
   QScrollBar* channel_ = nullptr;
   QCheckBox* newestOnly_ = nullptr;
+  QCheckBox* passThrough_ = nullptr;
   WindowRefRegistry& registry_;
 };
 

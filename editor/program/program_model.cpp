@@ -1,5 +1,6 @@
 #include "program/program_model.h"
 
+#include <algorithm>
 #include <array>
 
 #include "program/edit_operations.h"
@@ -65,6 +66,7 @@ void ProgramModel::BeginDialog() {
   buffers_.Commit();
   dialogStart_ = buffers_.Committed();
   inDialog_ = true;
+  turnOpen_ = false;
   // Undo and Redo are not offered while the dialog is open: its Cancel is the undo there.
   listener_.RefreshEditMenu();
 }
@@ -127,11 +129,33 @@ bool ProgramModel::ApplyProgram(const ProgramData& program, std::string_view nam
   return true;
 }
 
-void ProgramModel::Record(const ProgramData& before, std::string_view name) {
-  if (before == buffers_.Committed()) return;  // nothing changed: no step
+bool ProgramModel::ApplyControllers(const ProgramData& program, std::span<const int> panelIds, std::string_view name,
+                                    bool continuesTurn) {
+  if (comparing_ || inDialog_ || !Present()) return false;
+  EndAudition(false);  // what the knobs made is sent
+  const bool goesOn = continuesTurn && turnOpen_;
+  if (!goesOn) turnStart_ = buffers_.Committed();
+  buffers_.SetWorking(program);
+  Transmit();
+  if (std::find(panelIds.begin(), panelIds.end(), kPanelOscBasic) != panelIds.end()) listener_.RedrawPanels(kModePanels);
+  listener_.RedrawPanels(panelIds);
+  listener_.SetModified();
+  buffers_.Commit();
+  // The turn's step is made again, from the program before the turn.
+  if (goesOn && turnRecorded_) undo_.pop_back();
+  turnRecorded_ = Record(turnStart_, name);
+  turnOpen_ = true;
+  listener_.RefreshEditMenu();
+  return true;
+}
+
+bool ProgramModel::Record(const ProgramData& before, std::string_view name) {
+  turnOpen_ = false;
+  if (before == buffers_.Committed()) return false;  // nothing changed: no step
   undo_.push_back({before, std::string(name)});
   if (undo_.size() > kHistoryLimit) undo_.pop_front();
   redo_.clear();
+  return true;
 }
 
 bool ProgramModel::Undo() { return CanUndo() && TakeStep(undo_, redo_); }
@@ -140,6 +164,7 @@ bool ProgramModel::Redo() { return CanRedo() && TakeStep(redo_, undo_); }
 
 bool ProgramModel::TakeStep(std::deque<Step>& from, std::deque<Step>& to) {
   EndAudition(false);
+  turnOpen_ = false;
   Step step = std::move(from.back());
   from.pop_back();
   to.push_back({buffers_.Committed(), step.name});
@@ -169,6 +194,7 @@ void ProgramModel::StartDocument() {
   comparing_ = false;
   inDialog_ = false;
   auditioning_ = false;
+  turnOpen_ = false;
 }
 
 bool ProgramModel::Audition(const ProgramData& program) {

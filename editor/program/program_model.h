@@ -91,6 +91,17 @@ class ProgramModel {
   // into both buffers, sent, every panel redrawn, the document changed, and
   // one step named `name` when it differs. Refused like the Edit commands.
   bool ApplyProgram(const ProgramData& program, std::string_view name);
+  // Parameters set from outside the dialogs (knobs turned on a MIDI
+  // controller): into both buffers, sent once, the panels of `panelIds`
+  // redrawn (after OSC Basic those its mode governs first), the document
+  // changed. With `continuesTurn` the change goes on with the turn of knobs
+  // just before it, so that a whole turn is one step, named `name`; any
+  // other step, Undo, Redo, a dialog or a load in between ends the turn.
+  // Refused like the Edit commands.
+  bool ApplyControllers(const ProgramData& program, std::span<const int> panelIds, std::string_view name,
+                        bool continuesTurn);
+  // Whether the last change was such a turn and nothing has come after it.
+  bool ControllerTurnOpen() const { return turnOpen_; }
 
   // The history of the committed program. Undo puts the program before the
   // last step into both buffers, redraws every panel, refreshes the Edit
@@ -138,7 +149,8 @@ class ProgramModel {
     ProgramData program;  // the committed program before the change
     std::string name;
   };
-  void Record(const ProgramData& before, std::string_view name);
+  // True when it made a step.
+  bool Record(const ProgramData& before, std::string_view name);
   void StartDocument();
   // Undo or Redo: `from` gives the program, `to` keeps the one it replaces.
   bool TakeStep(std::deque<Step>& from, std::deque<Step>& to);
@@ -152,6 +164,10 @@ class ProgramModel {
   bool comparing_ = false;
   WorkingProgram audition_{};
   bool auditioning_ = false;
+  // A turn of knobs: the program before it, and whether its step is the last of undo_.
+  bool turnOpen_ = false;
+  bool turnRecorded_ = false;
+  ProgramData turnStart_{};
 };
 
 }  // namespace zp

@@ -47,6 +47,7 @@ inline constexpr auto kMenu1 = std::to_array<MenuItem>({
     {"&MIDI", "", kCmdAllNotesOff, "&All Notes Off\tCtrl+A"},
     {"&MIDI", "", kSeparator, ""},
     {"&MIDI", "", kCmdMidiLog, "MIDI &Log..."},
+    {"&MIDI", "", kCmdControllers, "&Controllers..."},
 });
 
 // Accelerator table 1, on virtual keys. Ctrl+Q and Ctrl+Shift+Z are not

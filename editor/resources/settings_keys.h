@@ -15,6 +15,10 @@ inline constexpr std::string_view kMidiPort = "MIDIPort";
 inline constexpr std::string_view kMidiPortName = "MIDIPortName";
 inline constexpr std::string_view kMidiChannel = "MIDIChannel";
 inline constexpr std::string_view kSendNewestOnly = "SendNewestOnly";
+// The MIDI input by its name ("" for None), and whether its notes go on to
+// the module.
+inline constexpr std::string_view kMidiInputName = "MIDIInputName";
+inline constexpr std::string_view kPassNotesThrough = "PassNotesThrough";
 // Mutate, Randomize and Morph: the locks as FormatLocks writes them, and
 // Mutate's strength (1 to 10).
 inline constexpr std::string_view kVariationSection = "Variation";

@@ -206,4 +206,59 @@ TEST_F(ModelTest, BitFieldsKeepTheOtherBits) {
   EXPECT_EQ(P()[1], zp::MultiSoundNumberForPosition(3));
 }
 
+// Knobs turned on a MIDI controller: each change sent and drawn at once, and
+// a turn that goes on without a pause one step from the program before it.
+struct KnobModelTest : ModelTest {
+  void Knob(std::size_t offset, int value, bool continues, int panel = 107) {
+    ProgramData p = P();
+    p[offset] = static_cast<std::uint8_t>(value);
+    const int panels[] = {panel};
+    ASSERT_TRUE(model.ApplyControllers(p, panels, "VDF 1 Cutoff", continues));
+  }
+};
+
+TEST_F(KnobModelTest, EachChangeIsSentAndDrawnAndATurnIsOneStep) {
+  const ProgramData start = P();
+  Knob(36, 10, false);
+  EXPECT_EQ(fx.calls, (Calls{"transmit", "panel 107", "modified", "menu"}));
+  EXPECT_EQ(fx.sent.back()[36], 10);
+  for (int v = 11; v < 30; ++v) Knob(36, v, true);
+  EXPECT_EQ(model.Committed()[36], 29);
+  EXPECT_EQ(model.UndoSteps(), 1u);
+  EXPECT_EQ(model.UndoName(), "VDF 1 Cutoff");
+  ASSERT_TRUE(model.Undo());
+  EXPECT_EQ(P(), start);
+  EXPECT_FALSE(model.CanUndo());
+}
+
+TEST_F(KnobModelTest, APauseOrAnythingElseInBetweenStartsAnotherStep) {
+  Knob(36, 10, false);
+  Knob(36, 20, true);
+  Knob(36, 30, false);  // after a pause
+  EXPECT_EQ(model.UndoSteps(), 2u);
+  Dialog(108, 58, 12, true);
+  Knob(36, 40, true);   // the dialog ended the turn
+  EXPECT_EQ(model.UndoSteps(), 4u);
+  ASSERT_TRUE(model.Undo());
+  Knob(36, 50, true);   // and so did Undo
+  EXPECT_EQ(model.UndoSteps(), 4u);
+  EXPECT_EQ(model.RedoSteps(), 0u);
+  ASSERT_TRUE(model.Undo());
+  EXPECT_EQ(P()[36], 30);
+  ASSERT_TRUE(model.Undo());
+  ASSERT_TRUE(model.Undo());
+  EXPECT_EQ(P()[36], 20);
+}
+
+TEST_F(KnobModelTest, OscBasicRedrawsThePanelsItsModeGovernsAndNothingWhileComparing) {
+  Knob(0, 1, false, 101);
+  EXPECT_EQ(fx.calls, (Calls{"transmit", "panel 112", "panel 110", "panel 111", "panel 103", "panel 106",
+                             "panel 101", "modified", "menu"}));
+  ASSERT_TRUE(model.SetComparing(true));
+  const ProgramData p = P();
+  const int panels[] = {107};
+  EXPECT_FALSE(model.ApplyControllers(zp::DefaultProgram(), panels, "VDF 1 Cutoff", true));
+  EXPECT_EQ(P(), p);
+}
+
 }  // namespace

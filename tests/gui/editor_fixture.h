@@ -27,7 +27,8 @@ class EditorFixture : public ::testing::Test {
   QString Path(const QString& name) const { return dir.filePath(name); }
 
   void StartEditor(const QString& commandLineFile = {}, bool minimized = false) {
-    app = std::make_unique<EditorApp>(midi, UiServices{boxes, modal, files});
+    app = midiInput ? std::make_unique<EditorApp>(midi, *midiInput, UiServices{boxes, modal, files})
+                    : std::make_unique<EditorApp>(midi, UiServices{boxes, modal, files});
     app->Midi().SetClock(wireClock);
     StartOptions options;
     options.commandLineFile = commandLineFile;
@@ -53,6 +54,7 @@ class EditorFixture : public ::testing::Test {
   QTemporaryDir dir;
   QString dataHome;  // empty: no desktop file association
   RecordingMidiBackend midi;
+  MidiInputBackend* midiInput = nullptr;  // none: the editor offers no input
   FakeWireClock wireClock;  // no test waits for the wire
   ScriptedBoxes boxes;
   ScriptedModal modal;

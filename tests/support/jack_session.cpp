@@ -3,6 +3,8 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <rtmidi/RtMidi.h>
+
 #include <csignal>
 
 #include <QElapsedTimer>
@@ -42,6 +44,7 @@ void Stop(QProcess& p) {
 }  // namespace
 
 JackSession::~JackSession() {
+  sources_.clear();
   for (auto& [client, plugged] : plugged_) Stop(*plugged.process);
   Stop(dump_);
   Stop(server_);
@@ -85,6 +88,34 @@ bool JackSession::Unplug(const QString& client) {
   if (it == plugged_.end() || !it->second.process) return false;
   Stop(*it->second.process);
   return WaitForPort(PortOf(client), false);
+}
+
+bool JackSession::PlugSource(const QString& client) {
+  sources_.erase(client);
+  try {
+    auto source = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, client.toStdString());
+    source->openVirtualPort("output");
+    sources_[client] = std::move(source);
+  } catch (const RtMidiError&) {
+    return false;
+  }
+  return WaitForPort(SourcePort(client), true);
+}
+
+bool JackSession::UnplugSource(const QString& client) {
+  if (sources_.erase(client) == 0) return false;
+  return WaitForPort(SourcePort(client), false);
+}
+
+bool JackSession::Feed(const QString& client, const std::vector<std::vector<std::uint8_t>>& messages) {
+  const auto it = sources_.find(client);
+  if (it == sources_.end()) return false;
+  try {
+    for (const auto& message : messages) it->second->sendMessage(message.data(), message.size());
+  } catch (const RtMidiError&) {
+    return false;
+  }
+  return true;
 }
 
 std::vector<std::vector<std::uint8_t>> JackSession::ReceivedBy(const QString& client, std::size_t atLeast,

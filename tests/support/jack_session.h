@@ -1,6 +1,7 @@
 #pragma once
 // A private JACK server with the dummy driver and a jack_midi_dump client
-// that writes every MIDI event it receives to a file, for tests on the wire.
+// that writes every MIDI event it receives to a file, for tests on the wire;
+// and sources that feed the editor's MIDI input on the same server.
 
 #include <QProcess>
 #include <QString>
@@ -10,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+class RtMidiOut;
 
 namespace zp::testing {
 
@@ -40,6 +43,23 @@ class JackSession {
   // The ports JACK lists now.
   QStringList Ports() const;
 
+  // Sources that play into the editor's MIDI input, as a keyboard would: a
+  // JACK client of that name in this process with the output port
+  // "CLIENT:output", which the editor's input lists by that name and
+  // connects itself to when it is chosen (MIDIInputName=CLIENT:output, or
+  // MIDI Setup's input row). PlugSource is true once the port is listed;
+  // UnplugSource takes it away as an unplugged device goes. Feed hands each
+  // message (complete, status byte first) to JACK in order; they go out
+  // together at the start of the next period (5.3 ms here). For a learn and
+  // a knob sweep, say:
+  //   jack.PlugSource("knobs");  // and the editor's input set to SourcePort("knobs")
+  //   jack.Feed("knobs", {{0xB0, 74, 0}, {0xB0, 74, 64}, {0xB0, 74, 127}});
+  // Call Feed from any one thread at a time.
+  bool PlugSource(const QString& client);
+  bool UnplugSource(const QString& client);
+  bool Feed(const QString& client, const std::vector<std::vector<std::uint8_t>>& messages);
+  static QString SourcePort(const QString& client) { return client + QStringLiteral(":output"); }
+
  private:
   bool StartDump(QProcess& process, const QString& client, const QString& log);
   bool WaitForPort(const QString& port, bool listed) const;
@@ -54,6 +74,7 @@ class JackSession {
     QString log;
   };
   std::map<QString, Plugged> plugged_;
+  std::map<QString, std::unique_ptr<RtMidiOut>> sources_;
   int plugs_ = 0;  // names each log afresh
 };
 

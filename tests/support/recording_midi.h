@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "midi/midi_backend.h"
+#include "midi/midi_input.h"
 #include "midi/midi_port.h"
 
 namespace zp::testing {
@@ -77,6 +78,50 @@ class FakeWireClock : public WireClock {
   std::mutex mutex_;
   TimePoint now_ = kStart;
   std::vector<std::chrono::microseconds> waits_;
+};
+
+// A MIDI input whose messages the test plays: Play hands them over as the
+// MIDI system's thread would (call it from any thread, one at a time).
+class FakeMidiInput : public MidiInputBackend {
+ public:
+  std::vector<std::string> InputPortNames() override {
+    std::lock_guard lock(mutex_);
+    return ports;
+  }
+  bool OpenPort(unsigned index, Receive receive) override {
+    std::lock_guard lock(mutex_);
+    events_.push_back("open " + std::to_string(index));
+    if (index >= ports.size()) return false;
+    receive_ = std::move(receive);
+    return true;
+  }
+  void Close() override {
+    std::lock_guard lock(mutex_);
+    events_.push_back("close");
+    receive_ = nullptr;
+  }
+  // False when no port is open.
+  bool Play(const std::vector<std::vector<std::uint8_t>>& messages) {
+    std::lock_guard lock(mutex_);
+    if (!receive_) return false;
+    for (const auto& m : messages) receive_(m);
+    return true;
+  }
+  void SetPorts(std::vector<std::string> names) {
+    std::lock_guard lock(mutex_);
+    ports = std::move(names);
+  }
+  std::vector<std::string> Events() {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+
+  std::vector<std::string> ports{"Keys A", "Knobs B"};  // set before the editor starts, or through SetPorts
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> events_;  // "open 1", "close"
+  Receive receive_;
 };
 
 }  // namespace zp::testing

@@ -1,0 +1,145 @@
+#include "midi/midi_input.h"
+
+#include "midi/midi_messages.h"
+#include "midi/midi_output.h"
+#include "midi/midi_port.h"
+
+namespace zp {
+
+using namespace midi;
+
+void MidiThrough::Route(std::span<const InputMessage> arrivals, MidiOutput& out) {
+  bool controllers = false;
+  const int channel = out.GetMidiChannel();
+  for (const InputMessage& m : arrivals) {
+    const int kind = StatusKind(m.bytes[0]);
+    const int data1 = m.bytes[1];
+    const int data2 = m.size > 2 ? m.bytes[2] : 0;
+    switch (kind) {
+      case kNoteOn:
+      case kNoteOff: {
+        if (!passThrough_) break;
+        const bool on = kind == kNoteOn && data2 != 0;
+        int sendOn = channel;
+        if (on) {
+          heldNotes_[data1] = channel;
+        } else if (const auto held = heldNotes_.find(data1); held != heldNotes_.end()) {
+          sendOn = held->second;
+          heldNotes_.erase(held);
+        }
+        out.SendShortMessage(kind + sendOn, data1, data2);
+        break;
+      }
+      case kPitchBend:
+      case kChannelPressure:
+        if (passThrough_) out.SendShortMessage(kind + channel, data1, data2);
+        break;
+      case kControlChange: {
+        controllers = true;
+        if (sink_ && sink_->ControllerArrived({m.bytes[0] & 0x0F, data1, data2})) break;
+        if (passThrough_ && (data1 == kModulation || data1 == kSustain)) {
+          out.SendShortMessage(kControlChange + channel, data1, data2);
+        }
+        break;
+      }
+      default: break;  // program changes and key pressure are the module's own business
+    }
+  }
+  if (controllers && sink_) sink_->ArrivalsEnded();
+}
+
+MidiInput::~MidiInput() { Close(); }
+
+void MidiInput::SetWake(std::function<void()> wake) {
+  std::lock_guard lock(queueMutex_);
+  wake_ = std::move(wake);
+}
+
+void MidiInput::Settle() {
+  if (opener_.joinable()) opener_.join();
+}
+
+void MidiInput::SetPortName(std::string name) {
+  Settle();
+  if (name == name_) return;
+  if (open_) {
+    backend_.Close();
+    open_ = false;
+  }
+  name_ = std::move(name);
+}
+
+void MidiInput::OpenNow() {
+  if (open_) {
+    backend_.Close();
+    open_ = false;
+  }
+  if (name_.empty()) return;
+  const std::vector<std::string> names = backend_.InputPortNames();
+  if (const auto index = FindPortName(names, name_)) {
+    open_ = backend_.OpenPort(static_cast<unsigned>(*index),
+                              [this](std::span<const std::uint8_t> message) { Arrived(message); });
+  }
+}
+
+void MidiInput::OpenInBackground() {
+  Settle();
+  if (name_.empty()) return;
+  opening_ = true;
+  opener_ = std::thread([this] {
+    OpenNow();
+    opening_ = false;
+  });
+}
+
+void MidiInput::Reopen() {
+  Settle();
+  OpenNow();
+}
+
+void MidiInput::WatchPort() {
+  if (name_.empty() || opening_) return;
+  Settle();
+  const bool there = FindPortName(backend_.InputPortNames(), name_).has_value();
+  if (open_ && !there) {
+    // JACK and the ALSA sequencer keep a port whose device went quietly
+    // open: its going is seen here, and its coming back opens it again.
+    backend_.Close();
+    open_ = false;
+  } else if (!open_ && there) {
+    OpenNow();
+  }
+}
+
+std::vector<std::string> MidiInput::InputPortNames() {
+  Settle();
+  return backend_.InputPortNames();
+}
+
+void MidiInput::Close() {
+  Settle();
+  if (open_) backend_.Close();
+  open_ = false;
+}
+
+std::vector<InputMessage> MidiInput::TakeArrivals() {
+  std::vector<InputMessage> taken;
+  std::lock_guard lock(queueMutex_);
+  taken.swap(queue_);
+  return taken;
+}
+
+void MidiInput::Arrived(std::span<const std::uint8_t> message) {
+  // Channel messages only: the system messages that the MIDI system lets
+  // through have nothing for the module.
+  if (message.size() < 2 || message[0] < 0x80 || message[0] >= 0xF0) return;
+  InputMessage m;
+  m.size = std::min<std::size_t>(message.size(), m.bytes.size());
+  for (std::size_t i = 0; i < m.size; ++i) m.bytes[i] = message[i];
+  std::lock_guard lock(queueMutex_);
+  queue_.push_back(m);
+  // One wake for everything that comes before the queue is taken.
+  if (queue_.size() == 1 && wake_) wake_();
+}
+
+}  // namespace zp

@@ -1,0 +1,125 @@
+#pragma once
+// The editor's MIDI input: a keyboard or a box of knobs played into the
+// editor. Its notes, pitch bend, channel pressure, modulation and sustain go
+// on to the module on the editor's channel, in order with everything else
+// the editor sends; its controller messages are offered first to whoever
+// maps knobs to parameters.
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "midi/midi_input_events.h"
+
+namespace zp {
+
+class MidiOutput;
+
+// What the editor needs of the MIDI system for its input.
+class MidiInputBackend {
+ public:
+  // Called on the MIDI system's thread with each complete message.
+  using Receive = std::function<void(std::span<const std::uint8_t>)>;
+  virtual ~MidiInputBackend() = default;
+  // The ports a message can come from, in the MIDI system's order.
+  virtual std::vector<std::string> InputPortNames() = 0;
+  // Opens port `index` of InputPortNames(); `receive` gets its messages
+  // until Close returns. System exclusive, timing and active sensing are
+  // not delivered.
+  virtual bool OpenPort(unsigned index, Receive receive) = 0;
+  virtual void Close() = 0;
+};
+
+// An input without ports, for an editor that has none.
+class NoMidiInput : public MidiInputBackend {
+ public:
+  std::vector<std::string> InputPortNames() override { return {}; }
+  bool OpenPort(unsigned, Receive) override { return false; }
+  void Close() override {}
+};
+
+// A channel message as it came in: two or three bytes.
+struct InputMessage {
+  std::array<std::uint8_t, 3> bytes{};
+  std::size_t size = 0;
+};
+
+// Passes what came in on to the output: notes, pitch bend, channel pressure
+// and controllers 1 and 64, on the editor's channel. Every control change is
+// offered to the sink first, and one it takes goes nowhere else. A note off
+// goes to the channel its note on went to, so that a channel changed while
+// a key is down leaves no note hanging.
+class MidiThrough {
+ public:
+  void SetSink(ControllerSink* sink) { sink_ = sink; }
+  void SetPassThrough(bool on) { passThrough_ = on; }
+  bool PassThrough() const { return passThrough_; }
+  // What arrived together, in its order; then one ArrivalsEnded when any of
+  // it was a control change.
+  void Route(std::span<const InputMessage> arrivals, MidiOutput& out);
+
+ private:
+  ControllerSink* sink_ = nullptr;
+  bool passThrough_ = true;
+  std::map<int, int> heldNotes_;  // note -> the channel its note on went to
+};
+
+// The chosen input port, remembered by name and opened wherever it stands in
+// the list. The first open runs on a thread of its own so that nothing waits
+// for the MIDI system; after that the port is looked after from the
+// user-interface thread. Messages are queued on the MIDI system's thread and
+// taken on the user-interface thread all at once.
+class MidiInput {
+ public:
+  explicit MidiInput(MidiInputBackend& backend) : backend_(backend) {}
+  ~MidiInput();
+  MidiInput(const MidiInput&) = delete;
+  MidiInput& operator=(const MidiInput&) = delete;
+
+  // Called on the MIDI system's thread when messages wait where there were
+  // none: once for all that arrive before they are taken.
+  void SetWake(std::function<void()> wake);
+  // The port chosen ("" for None). Closes the one open; OpenAtStart or
+  // Reopen opens the new one.
+  void SetPortName(std::string name);
+  const std::string& PortName() const { return name_; }
+  // Opens the chosen port on a thread of its own, and returns at once.
+  void OpenInBackground();
+  // Opens the chosen port now.
+  void Reopen();
+  bool IsOpen() const { return open_; }
+  // One look at the MIDI system's ports, about once a second: a port that
+  // went is closed, one that came back is opened. Nothing while an open in
+  // the background is still running.
+  void WatchPort();
+  std::vector<std::string> InputPortNames();
+  void Close();
+
+  // Everything queued so far, in the order it came.
+  std::vector<InputMessage> TakeArrivals();
+  // Queues a message as it came from the MIDI system; channel messages only.
+  void Arrived(std::span<const std::uint8_t> message);
+
+ private:
+  void Settle();  // waits for an open in the background
+  void OpenNow();
+
+  MidiInputBackend& backend_;
+  std::string name_;
+  std::atomic<bool> open_ = false;
+  std::atomic<bool> opening_ = false;
+  std::thread opener_;
+  std::mutex queueMutex_;
+  std::vector<InputMessage> queue_;
+  std::function<void()> wake_;
+};
+
+}  // namespace zp

@@ -1,0 +1,67 @@
+#include "midi/midi_input_link.h"
+
+#include "midi/midi_output.h"
+#include "midi/midi_setup_dialog.h"
+
+namespace zp {
+
+MidiInputLink::MidiInputLink(MidiInputBackend& backend, MidiOutput& out) : input_(backend), out_(out) {
+  // One queued call for all that arrives before it runs.
+  input_.SetWake([this] { QMetaObject::invokeMethod(this, [this] { Drain(); }, Qt::QueuedConnection); });
+  watch_.setInterval(1000);
+  connect(&watch_, &QTimer::timeout, this, [this] { input_.WatchPort(); });
+}
+
+MidiInputLink::~MidiInputLink() { Shutdown(); }
+
+void MidiInputLink::Start(const platform::ProfileFile& settings) {
+  stored_ = ReadMidiInputSettings(settings);
+  through_.SetPassThrough(stored_.passThrough);
+  input_.SetPortName(stored_.name);
+  input_.OpenInBackground();
+  WatchFromNowOn();
+}
+
+void MidiInputLink::WatchFromNowOn() {
+  if (input_.PortName().empty()) watch_.stop();
+  else watch_.start();
+}
+
+void MidiInputLink::OfferIn(MidiSetupDialog& dialog) {
+  dialog.ShowInputs(input_.InputPortNames(), input_.PortName(), through_.PassThrough());
+  dialog.FollowInputs([this] { return input_.InputPortNames(); });
+}
+
+void MidiInputLink::Apply(const MidiSetupDialog& dialog, const platform::ProfileFile& settings) {
+  const MidiInputSettings chosen{dialog.SelectedInputName(), dialog.PassThrough()};
+  through_.SetPassThrough(chosen.passThrough);
+  if (chosen.name != input_.PortName()) {
+    input_.SetPortName(chosen.name);
+    input_.Reopen();
+  }
+  WriteMidiInputSettings(settings, chosen, stored_);
+  WatchFromNowOn();
+}
+
+void MidiInputLink::Shutdown() {
+  watch_.stop();
+  input_.Close();
+}
+
+void MidiInputLink::Drain() {
+  // A message box that a send may show runs a loop of its own; what arrives
+  // meanwhile waits for this batch to go out first.
+  if (draining_) {
+    again_ = true;
+    return;
+  }
+  draining_ = true;
+  do {
+    again_ = false;
+    const std::vector<InputMessage> arrivals = input_.TakeArrivals();
+    if (!arrivals.empty()) through_.Route(arrivals, out_);
+  } while (again_);
+  draining_ = false;
+}
+
+}  // namespace zp

@@ -1,0 +1,50 @@
+#pragma once
+// The MIDI input as the running editor keeps it: the port chosen in MIDI
+// Setup and kept in the settings file, looked after while it comes and goes,
+// and what arrives handed on on the user-interface thread, all that came
+// together at once.
+
+#include <QObject>
+#include <QTimer>
+
+#include "midi/midi_input.h"
+#include "midi/midi_settings.h"
+
+namespace zp {
+
+class MidiOutput;
+class MidiSetupDialog;
+
+class MidiInputLink : public QObject {
+  Q_OBJECT
+ public:
+  MidiInputLink(MidiInputBackend& backend, MidiOutput& out);
+  ~MidiInputLink() override;
+
+  // Reads "MIDIInputName" and "PassNotesThrough"; a chosen port is opened
+  // on a thread of its own, and none is looked for without one.
+  void Start(const platform::ProfileFile& settings);
+  void SetControllerSink(ControllerSink* sink) { through_.SetSink(sink); }
+  // The input row of MIDI Setup, following the ports while it is open.
+  void OfferIn(MidiSetupDialog& dialog);
+  // After OK: the chosen input and pass-through, and the keys that changed.
+  void Apply(const MidiSetupDialog& dialog, const platform::ProfileFile& settings);
+  void Shutdown();
+
+  MidiInput& Input() { return input_; }
+  bool PassThrough() const { return through_.PassThrough(); }
+
+ private:
+  void Drain();
+  void WatchFromNowOn();
+
+  MidiInput input_;
+  MidiOutput& out_;
+  MidiThrough through_;
+  MidiInputSettings stored_;
+  QTimer watch_;
+  bool draining_ = false;
+  bool again_ = false;
+};
+
+}  // namespace zp

@@ -1,0 +1,95 @@
+#include "midi/rtmidi_input_backend.h"
+
+#include <rtmidi/RtMidi.h>
+
+#include <algorithm>
+
+#include "midi/rtmidi_backend.h"
+
+namespace zp {
+
+namespace {
+
+// A client of its own beside the output's, for JACK gives each client one name.
+constexpr const char* kClientName = "ZP-40 Voxandel input";
+constexpr const char* kPortName = "in";
+// The editor's own ports (its output, its input) are never offered as an
+// input: what the editor sends would come back to it and go out again.
+constexpr std::string_view kOwnClient = "ZP-40 Voxandel";
+
+void Quiet(RtMidiError::Type, const std::string&, void*) {}
+
+}  // namespace
+
+RtMidiInBackend::RtMidiInBackend(RtMidiBackend& output) : output_(output) {}
+
+RtMidiInBackend::~RtMidiInBackend() { Close(); }
+
+bool RtMidiInBackend::Made() {
+  if (tried_) return in_ != nullptr;
+  tried_ = true;
+  const std::string api = output_.ApiName();
+  if (api.empty()) return false;
+  try {
+    in_ = std::make_unique<RtMidiIn>(api == "ALSA" ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK, kClientName);
+    in_->setErrorCallback(&Quiet, nullptr);
+    in_->ignoreTypes(true, true, true);
+  } catch (const RtMidiError&) {
+    in_.reset();
+  }
+  return in_ != nullptr;
+}
+
+std::vector<std::string> RtMidiInBackend::InputPortNames() {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> names;
+  if (!Made()) return names;
+  try {
+    const unsigned count = in_->getPortCount();
+    indexes_.clear();
+    for (unsigned i = 0; i < count; ++i) {
+      std::string name = in_->getPortName(i);
+      if (name.starts_with(kOwnClient)) continue;
+      names.push_back(name.empty() ? "(unnamed port " + std::to_string(i + 1) + ")" : name);
+      indexes_.push_back(i);
+    }
+  } catch (const RtMidiError&) {
+  }
+  return names;
+}
+
+void RtMidiInBackend::Delivered(double, std::vector<unsigned char>* message, void* self) {
+  const auto* backend = static_cast<RtMidiInBackend*>(self);
+  if (message && backend->receive_) backend->receive_(std::span<const std::uint8_t>(message->data(), message->size()));
+}
+
+bool RtMidiInBackend::OpenPort(unsigned index, Receive receive) {
+  std::lock_guard lock(mutex_);
+  if (!Made()) return false;
+  try {
+    if (in_->isPortOpen()) {
+      in_->closePort();
+      in_->cancelCallback();
+    }
+    receive_ = std::move(receive);
+    in_->setCallback(&RtMidiInBackend::Delivered, this);
+    if (index >= indexes_.size()) return false;
+    in_->openPort(indexes_[index], kPortName);
+    return in_->isPortOpen();
+  } catch (const RtMidiError&) {
+    return false;
+  }
+}
+
+void RtMidiInBackend::Close() {
+  std::lock_guard lock(mutex_);
+  if (!in_) return;
+  try {
+    if (in_->isPortOpen()) in_->closePort();
+    in_->cancelCallback();
+  } catch (const RtMidiError&) {
+  }
+  receive_ = nullptr;
+}
+
+}  // namespace zp

@@ -1,0 +1,40 @@
+#pragma once
+// The MIDI input through RtMidi, on the MIDI system the output found (the
+// ALSA sequencer or the JACK server). Nothing is made until the input is
+// first asked for, so an editor without an input costs the MIDI system
+// nothing.
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "midi/midi_input.h"
+
+class RtMidiIn;
+
+namespace zp {
+
+class RtMidiBackend;
+
+class RtMidiInBackend : public MidiInputBackend {
+ public:
+  explicit RtMidiInBackend(RtMidiBackend& output);
+  ~RtMidiInBackend() override;
+
+  std::vector<std::string> InputPortNames() override;
+  bool OpenPort(unsigned index, Receive receive) override;
+  void Close() override;
+
+ private:
+  bool Made();  // the RtMidiIn, made on first use; false without a MIDI system
+  static void Delivered(double, std::vector<unsigned char>* message, void* self);
+
+  RtMidiBackend& output_;
+  std::mutex mutex_;
+  bool tried_ = false;
+  std::unique_ptr<RtMidiIn> in_;
+  Receive receive_;
+  std::vector<unsigned> indexes_;  // RtMidi's number of each port listed, the editor's own left out
+};
+
+}  // namespace zp

@@ -1,0 +1,193 @@
+// The MIDI input: what is passed through to the output and how, what the
+// controller sink is offered, the queue between the MIDI system's thread and
+// the user interface, and the input's settings keys.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "midi/midi_input.h"
+#include "midi/midi_output.h"
+#include "midi/midi_settings.h"
+#include "support/recording_midi.h"
+#include "temp_dir.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class NoUi : public zp::MidiOutputUi {
+ public:
+  void ShowMidiWarning(std::string_view) override {}
+  void SetAllNotesOffEnabled(bool) override {}
+};
+
+// Takes the controllers in `taken` (channel, controller), records every offer.
+class RecordingSink : public zp::ControllerSink {
+ public:
+  std::vector<std::pair<int, int>> taken;
+  std::vector<Bytes> offered;  // channel, controller, value
+  std::vector<std::size_t> endedAfter;  // how many offers there were at each end
+  bool ControllerArrived(const zp::ControllerEvent& e) override {
+    offered.push_back({static_cast<std::uint8_t>(e.channel), static_cast<std::uint8_t>(e.controller),
+                       static_cast<std::uint8_t>(e.value)});
+    return std::find(taken.begin(), taken.end(), std::pair{e.channel, e.controller}) != taken.end();
+  }
+  void ArrivalsEnded() override { endedAfter.push_back(offered.size()); }
+};
+
+std::vector<zp::InputMessage> Arrivals(const std::vector<Bytes>& messages) {
+  std::vector<zp::InputMessage> out;
+  for (const Bytes& b : messages) {
+    zp::InputMessage m;
+    m.size = b.size();
+    std::copy(b.begin(), b.end(), m.bytes.begin());
+    out.push_back(m);
+  }
+  return out;
+}
+
+struct Fixture : ::testing::Test {
+  Fixture() {
+    out.SetPortSetting(1);
+    out.SetMidiChannel(4);
+  }
+  zp::testing::RecordingMidiBackend backend;
+  NoUi ui;
+  zp::testing::FakeWireClock clock;
+  zp::MidiOutput out{backend, ui, clock};
+  zp::MidiThrough through;
+};
+using MidiThroughTest = Fixture;
+
+TEST_F(MidiThroughTest, PassesNotesBendPressureModulationAndSustainOnTheEditorsChannel) {
+  struct Case {
+    Bytes in;
+    Bytes out;  // empty: nothing goes out
+  };
+  const Case cases[] = {
+      {{0x90, 60, 100}, {0x94, 60, 100}},  // note on
+      {{0x80, 60, 64}, {0x84, 60, 64}},    // note off
+      {{0x9F, 62, 0}, {0x94, 62, 0}},      // a note on of velocity 0 is a note off
+      {{0xE3, 0, 96}, {0xE4, 0, 96}},      // pitch bend
+      {{0xD0, 80}, {0xD4, 80}},            // channel pressure
+      {{0xB0, 1, 70}, {0xB4, 1, 70}},      // modulation
+      {{0xBF, 64, 127}, {0xB4, 64, 127}},  // sustain
+      {{0xB0, 7, 100}, {}},                // volume: not passed
+      {{0xB0, 120, 0}, {}},                // all notes off is the editor's own
+      {{0xC0, 5}, {}},                     // program change
+      {{0xA0, 60, 30}, {}},                // key pressure
+  };
+  for (const Case& c : cases) {
+    backend.sent.clear();
+    through.Route(Arrivals({c.in}), out);
+    EXPECT_EQ(backend.sent, c.out.empty() ? std::vector<Bytes>{} : std::vector<Bytes>{c.out})
+        << "status " << int(c.in[0]) << " data " << int(c.in[1]);
+  }
+}
+
+TEST_F(MidiThroughTest, PassThroughOffPassesNothing) {
+  through.SetPassThrough(false);
+  through.Route(Arrivals({{0x90, 60, 100}, {0x80, 60, 0}, {0xE0, 0, 96}, {0xD0, 80}, {0xB0, 1, 70}, {0xB0, 64, 127}}),
+                out);
+  EXPECT_TRUE(backend.sent.empty());
+}
+
+TEST_F(MidiThroughTest, ANoteOffGoesWhereItsNoteOnWentAfterAChannelChange) {
+  through.Route(Arrivals({{0x90, 60, 100}}), out);
+  out.SetMidiChannel(1);
+  through.Route(Arrivals({{0x80, 60, 64}, {0x90, 61, 90}, {0x80, 61, 0}}), out);
+  EXPECT_EQ(backend.sent, (std::vector<Bytes>{{0x94, 60, 100}, {0x84, 60, 64}, {0x91, 61, 90}, {0x81, 61, 0}}));
+}
+
+TEST_F(MidiThroughTest, TheSinkIsOfferedEveryControllerInOrderAndWhatItTakesIsNotPassed) {
+  RecordingSink sink;
+  sink.taken = {{0, 1}, {2, 74}};
+  through.SetSink(&sink);
+  through.Route(Arrivals({{0xB0, 1, 10}, {0x90, 60, 100}, {0xB0, 64, 127}, {0xB2, 74, 5}, {0xB0, 7, 9},
+                          {0xB3, 1, 20}}),
+                out);
+  EXPECT_EQ(sink.offered, (std::vector<Bytes>{{0, 1, 10}, {0, 64, 127}, {2, 74, 5}, {0, 7, 9}, {3, 1, 20}}));
+  EXPECT_EQ(sink.endedAfter, (std::vector<std::size_t>{5}));  // once, after the batch
+  // Modulation on channel 1 was taken; on channel 4 it was not.
+  EXPECT_EQ(backend.sent, (std::vector<Bytes>{{0x94, 60, 100}, {0xB4, 64, 127}, {0xB4, 1, 20}}));
+
+  // A batch without a controller ends nothing.
+  through.Route(Arrivals({{0x90, 61, 100}}), out);
+  EXPECT_EQ(sink.endedAfter.size(), 1u);
+  // With pass-through off the sink still gets its controllers.
+  through.SetPassThrough(false);
+  backend.sent.clear();
+  through.Route(Arrivals({{0xB0, 64, 0}, {0xB2, 74, 6}}), out);
+  EXPECT_EQ(sink.offered.size(), 7u);
+  EXPECT_EQ(sink.endedAfter, (std::vector<std::size_t>{5, 7}));
+  EXPECT_TRUE(backend.sent.empty());
+}
+
+TEST(MidiInput, QueuesChannelMessagesAndWakesOnceUntilTheyAreTaken) {
+  zp::testing::FakeMidiInput backend;
+  zp::MidiInput input(backend);
+  int wakes = 0;
+  input.SetWake([&] { ++wakes; });
+  input.SetPortName("Knobs B");
+  input.Reopen();
+  ASSERT_TRUE(input.IsOpen());
+  EXPECT_EQ(backend.Events(), (std::vector<std::string>{"open 1"}));
+  std::thread midiThread([&] {
+    backend.Play({{0x90, 60, 100}, {0xF8, 0}, {0xF0, 0x42, 0xF7}, {0xB0, 1, 3}, {0xFE}, {0xD0, 9}});
+  });
+  midiThread.join();
+  EXPECT_EQ(wakes, 1);
+  const auto taken = input.TakeArrivals();
+  ASSERT_EQ(taken.size(), 3u);  // the system messages are dropped
+  EXPECT_EQ(taken[1].bytes[0], 0xB0);
+  EXPECT_EQ(taken[2].size, 2u);
+  backend.Play({{0x80, 60, 0}});
+  EXPECT_EQ(wakes, 2);
+  input.SetPortName("");
+  EXPECT_FALSE(input.IsOpen());
+  EXPECT_EQ(backend.Events().back(), "close");
+}
+
+TEST(MidiInput, APortThatGoesIsClosedAndOpenedAgainWhenItIsBack) {
+  zp::testing::FakeMidiInput backend;
+  zp::MidiInput input(backend);
+  input.SetPortName("Knobs B");
+  input.OpenInBackground();
+  input.InputPortNames();  // once the open in the background is done
+  ASSERT_TRUE(input.IsOpen());
+  backend.SetPorts({"Keys A"});
+  input.WatchPort();
+  EXPECT_FALSE(input.IsOpen());
+  backend.SetPorts({"Other", "Keys A", "Knobs B"});
+  input.WatchPort();
+  EXPECT_TRUE(input.IsOpen());
+  EXPECT_EQ(backend.Events().back(), "open 2");
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(MidiInputSettings, RoundTripWritingOnlyTheKeysThatChanged) {
+  TempDir dir;
+  const zp::platform::ProfileFile ini(dir.File("vxzp.ini"));
+  zp::MidiInputSettings stored = zp::ReadMidiInputSettings(ini);
+  EXPECT_EQ(stored, (zp::MidiInputSettings{"", true}));  // None, notes passed
+  zp::WriteMidiInputSettings(ini, stored, stored);
+  EXPECT_EQ(ReadText(ini.Path()), "");  // nothing changed, nothing written
+
+  zp::WriteMidiInputSettings(ini, {"UM-ONE:UM-ONE MIDI 1 20:0", true}, stored);
+  EXPECT_EQ(ReadText(ini.Path()), "[ZP-40 Voxandel]\nMIDIInputName=UM-ONE:UM-ONE MIDI 1 20:0\n");
+  zp::WriteMidiInputSettings(ini, {"UM-ONE:UM-ONE MIDI 1 20:0", false}, stored);
+  EXPECT_EQ(zp::ReadMidiInputSettings(ini), (zp::MidiInputSettings{"UM-ONE:UM-ONE MIDI 1 20:0", false}));
+  EXPECT_EQ(stored, zp::ReadMidiInputSettings(ini));
+  EXPECT_NE(ReadText(ini.Path()).find("PassNotesThrough=0\n"), std::string::npos);
+}
+
+}  // namespace
