@@ -136,9 +136,15 @@ void EditorApp::Start(const StartOptions& options) {
   WatchPortFromNowOn();
   midiIn_->Start(*settings_);
   // Once a run, for whoever started the editor from a shell; asked from the
-  // event loop, so that the window is up before the MIDI system is waited for.
-  QTimer::singleShot(0, this, [this] {
-    if (!midi_.MidiSystemFound()) std::cerr << std::string(kNoMidiSystemText) + "\n" << std::flush;
+  // event loop once the MIDI system has been looked for, so that no window
+  // waits for the search.
+  midi_.WhenMidiSystemKnown([this] {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (!midi_.MidiSystemFound()) std::cerr << std::string(kNoMidiSystemText) + "\n" << std::flush;
+        },
+        Qt::QueuedConnection);
   });
 
   document_.NewProgram();

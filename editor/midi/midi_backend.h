@@ -4,6 +4,7 @@
 // "MIDI Mapper" entry), and sending whole messages.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +23,12 @@ class MidiBackend {
   // Whether a MIDI system answered at all (an ALSA sequencer or a JACK
   // server); without one there is no port to offer.
   virtual bool SystemFound() { return true; }
+  // Calls `known` once SystemFound() answers without a wait: at once, or
+  // later from a thread of the backend's. A later call replaces a call still
+  // waiting; an empty one cancels it.
+  virtual void WhenSystemKnown(std::function<void()> known) {
+    if (known) known();
+  }
   // Output ports in the MIDI system's order.
   virtual std::vector<std::string> OutputPortNames() = 0;
   // Whether the editor can offer a port of its own.

@@ -15,6 +15,7 @@ MidiOutput::MidiOutput(MidiBackend& backend, MidiOutputUi& ui, WireClock& clock)
       }) {}
 
 MidiOutput::~MidiOutput() {
+  port_.Backend().WhenSystemKnown(nullptr);
   {
     // Nobody is left to deliver to.
     std::lock_guard lock(noticeMutex_);
@@ -183,6 +184,8 @@ bool MidiOutput::MidiSystemFound() {
   std::lock_guard lock(portMutex_);
   return port_.Backend().SystemFound();
 }
+
+void MidiOutput::WhenMidiSystemKnown(std::function<void()> known) { port_.Backend().WhenSystemKnown(std::move(known)); }
 
 bool MidiOutput::OpenMidiOutput() {
   if (sender_) {

@@ -88,6 +88,9 @@ class MidiOutput {
   std::vector<std::string> OutputPortNames();
   bool VirtualPortAvailable();
   bool MidiSystemFound();
+  // `known` once MidiSystemFound() answers without a wait (see
+  // MidiBackend::WhenSystemKnown); cancelled when the output goes.
+  void WhenMidiSystemKnown(std::function<void()> known);
 
   // "Send newest only". Turning it off sends what is waiting first.
   void SetSendNewestOnly(bool on);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iostream>
 #include <mutex>
+#include <utility>
 
 namespace zp {
 
@@ -65,6 +66,23 @@ void RtMidiBackend::AwaitProbe() const {
 }
 
 void RtMidiBackend::Probe() {
+  Search();
+  std::lock_guard lock(knownMutex_);
+  probeDone_ = true;
+  if (whenKnown_) std::exchange(whenKnown_, nullptr)();
+}
+
+void RtMidiBackend::WhenSystemKnown(std::function<void()> known) {
+  std::unique_lock lock(knownMutex_);
+  if (!probeDone_) {
+    whenKnown_ = std::move(known);
+    return;
+  }
+  lock.unlock();
+  if (known) known();
+}
+
+void RtMidiBackend::Search() {
   snd_lib_error_set_handler(&QuietAlsa);
   jack_set_error_function(&QuietJack);
   jack_set_info_function(&QuietJack);

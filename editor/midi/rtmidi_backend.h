@@ -3,6 +3,7 @@
 // the JACK server otherwise. ZP_MIDI_API=jack (or alsa) chooses.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -21,6 +22,7 @@ class RtMidiBackend : public MidiBackend {
   ~RtMidiBackend() override;
 
   bool SystemFound() override;
+  void WhenSystemKnown(std::function<void()> known) override;
   std::vector<std::string> OutputPortNames() override;
   bool VirtualPortAvailable() override;
   bool OpenPort(unsigned index) override;
@@ -33,6 +35,7 @@ class RtMidiBackend : public MidiBackend {
 
  private:
   void Probe();
+  void Search();
   void AwaitProbe() const;
   bool Connected();
   std::unique_ptr<RtMidiOut> out_;
@@ -40,6 +43,9 @@ class RtMidiBackend : public MidiBackend {
   bool virtualPort_ = false;
   bool probeFound_ = false;  // whether the probe reached a MIDI system
   std::atomic<bool> probeAnswerTaken_{false};
+  std::mutex knownMutex_;
+  bool probeDone_ = false;            // under knownMutex_
+  std::function<void()> whenKnown_;  // under knownMutex_; called by the probe as it ends
   // Last, so that the probe finds every other member made.
   mutable std::once_flag probed_;
   mutable std::thread probe_;
