@@ -80,6 +80,9 @@ ControllersDialog::ControllersDialog(ControllerKnobs& knobs, bool grayMode, QWid
 
   hint_ = new QLabel(kHintIdle, this);
   hint_->setWordWrap(true);
+  // Room for either text, so that the list keeps its height as the wait begins and ends.
+  hint_->setMinimumHeight(2 * hint_->fontMetrics().lineSpacing());
+  hint_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   learn_ = new QPushButton(QStringLiteral("&Learn"), this);
   clear_ = new QPushButton(QStringLiteral("&Clear"), this);
   auto* close = new QPushButton(QStringLiteral("Close"), this);
@@ -112,7 +115,7 @@ ControllersDialog::ControllersDialog(ControllerKnobs& knobs, bool grayMode, QWid
   layout->addWidget(tree_);
   layout->addWidget(hint_);
   layout->addLayout(buttons);
-  resize(header->length() + 40, platform::DialogRect(0, 0, 0, 220).height());
+  resize(header->length() + 40, platform::DialogRect(0, 0, 0, 260).height());
   platform::ApplyGrayLook(this, grayMode);
 
   knobs_.SetOnChange([this] { Refresh(); });
@@ -212,6 +215,8 @@ void ControllersDialog::Refresh() {
   learn_->setChecked(learning.has_value());
   clear_->setEnabled(selected && map.AddressOf(*selected));
   hint_->setText(learning ? kHintWaiting : kHintIdle);
+  // The waiting row in sight.
+  if (learning && rows_[*learning]) tree_->scrollToItem(rows_[*learning]);
 }
 
 void ControllersDialog::reject() {
