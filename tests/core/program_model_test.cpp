@@ -250,6 +250,18 @@ TEST_F(KnobModelTest, APauseOrAnythingElseInBetweenStartsAnotherStep) {
   EXPECT_EQ(P()[36], 20);
 }
 
+TEST_F(KnobModelTest, AKnobEndsAnAuditionAndChangesTheDocumentsProgramInOneSend) {
+  ProgramData other = P();
+  other[36] = 5;
+  ASSERT_TRUE(model.Audition(other));
+  fx.Clear();
+  Knob(37, 40, false);
+  EXPECT_FALSE(model.Auditioning());
+  ASSERT_EQ(fx.sent.size(), 1u);
+  EXPECT_EQ(fx.sent.back()[36], zp::DefaultProgram()[36]);
+  EXPECT_EQ(fx.sent.back()[37], 40);
+}
+
 TEST_F(KnobModelTest, OscBasicRedrawsThePanelsItsModeGovernsAndNothingWhileComparing) {
   Knob(0, 1, false, 101);
   EXPECT_EQ(fx.calls, (Calls{"transmit", "panel 112", "panel 110", "panel 111", "panel 103", "panel 106",
