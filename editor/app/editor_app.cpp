@@ -129,6 +129,7 @@ void EditorApp::Start(const StartOptions& options) {
   document_.Initialise();
   BuildMenuBar();
   InstallAccelerators();
+  if (options.beforeFirstText) options.beforeFirstText();
   window_->FixSize();
 
   midi_.InitMidiOutput();

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -43,6 +44,9 @@ struct StartOptions {
   QString settingsPath;     // vxzp.ini
   QString dataHome;         // for the desktop's file association
   QStringList dataDirs;     // where installed desktop entries are
+  // Called once before the first text is measured: the font configuration
+  // may still be read on another thread until then.
+  std::function<void()> beforeFirstText;
 };
 
 class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, private ProgramListener, private PanelHost {

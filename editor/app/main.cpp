@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     return zp::SendCommand({line.sendFile, line.sendPort, line.sendChannel}, settings, midi, zp::SteadyWireClock(),
                            std::cerr);
   }
-  // Read while Qt starts; the window waits for it below.
+  // Read while Qt starts and the window is made; its text waits for it.
   zp::platform::FontConfigWarmUp fonts;
   // The MIDI system is looked for meanwhile too, on a thread of its own,
   // and waited for where the port is first needed. (A second start, which
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   QObject::connect(&instance, &zp::platform::SingleInstance::activationRequested, &editor, &zp::EditorApp::Raise);
   QObject::connect(&instance, &zp::platform::SingleInstance::openRequested, &editor,
                    [&editor](const QString& path) { editor.OpenHandedFile(path); });
-  fonts.Wait();
+  options.beforeFirstText = [&fonts] { fonts.Wait(); };
   editor.Start(options);
   app.exec();
   editor.Shutdown();
