@@ -15,6 +15,7 @@
 #include "app/about_box.h"
 #include "app/file_type_registration.h"
 #include "app/main_window.h"
+#include "app/variation_commands.h"
 #include "app/window_position.h"
 #include "dialogs/parameter_dialogs.h"
 #include "midi/keyboard_dialog.h"
@@ -126,6 +127,8 @@ void EditorApp::Start(const StartOptions& options) {
       ParamDialogContext{model_, registry_, [this] { OpenKeyboardDialog(); }, grayMode_},
       ui_.modal);
   panelDialogs_ = ownDialogs_.get();
+  variation_ = std::make_unique<VariationCommands>(VariationCommands::Context{
+      model_, *settings_, ui_, grayMode_, window_.get(), [this] { return BrowserSelection(browser_.get()); }});
   document_.Initialise();
   BuildMenuBar();
   InstallAccelerators();
@@ -167,6 +170,7 @@ void EditorApp::Shutdown() {
   delete keyboardDialog_;
   midiLog_.reset();
   browser_.reset();
+  variation_.reset();
   midiIn_->Shutdown();
   midi_.ShutdownMidiOutput();
   registry_.mc_FreeAllWRefCon();
@@ -231,6 +235,12 @@ void EditorApp::OnCommand(int command) {
     SetComparing(!model_.Comparing());
     return;
   }
+  // Mutate goes without all notes off too: a chord held while mutating
+  // sounds each new program in turn.
+  if (command == res::kCmdMutate) {
+    variation_->Mutate();
+    return;
+  }
   // Undo and Redo not offered (nothing to take back, a comparison on): their keys do nothing.
   if ((command == res::kCmdUndo && !model_.CanUndo()) || (command == res::kCmdRedo && !model_.CanRedo())) return;
   midi_.AllNotesOff();
@@ -247,7 +257,9 @@ void EditorApp::OnCommand(int command) {
     case res::kCmdUndo: model_.Undo(); break;
     case res::kCmdRedo: model_.Redo(); break;
     case res::kCmdBrowsePrograms: OpenProgramBrowser(); break;
-    default: model_.RunEditCommand(command); break;
+    default:
+      if (!variation_->Run(command)) model_.RunEditCommand(command);
+      break;
   }
 }
 
@@ -256,6 +268,7 @@ bool EditorApp::OnCloseRequested() {
   if (keyboardDialog_) keyboardDialog_->close();  // it goes with the main window
   if (midiLog_) midiLog_->close();
   if (browser_) browser_->close();
+  if (variation_) variation_->CloseWindows();
   const QRect desktop = QGuiApplication::primaryScreen()->geometry();
   // The frame's corner, where the next start puts the frame, also when the
   // window is closed while minimised.
@@ -355,7 +368,10 @@ void EditorApp::OpenProgramBrowser() {
     }
     ProgramBrowser::Handlers handlers{
         [this](const ProgramData& program) { return model_.Audition(program); },
-        [this] { model_.EndAudition(true); },
+        // Not a blend that Morph plays in place of the browser's program.
+        [this] {
+          if (!variation_->MorphPreviewing()) model_.EndAudition(true);
+        },
         [this](const std::string& path, std::size_t dump) {
           // A question or a dialog is waiting for an answer: not now.
           if (QApplication::activeModalWidget()) return;
@@ -478,6 +494,7 @@ void EditorApp::RefreshEditMenu() {
     compare->setEnabled(model_.Present() && !model_.InDialog());
     compare->setChecked(model_.Comparing());
   }
+  if (variation_) variation_->Refresh(actions_);
 }
 
 void EditorApp::ShowWarning(const QString& text) {

@@ -36,6 +36,7 @@ class QMenu;
 namespace zp {
 
 class MainWindow;
+class VariationCommands;
 
 struct StartOptions {
   QString commandLineFile;  // the program's first argument, as given
@@ -100,6 +101,8 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   // Brings the program browser up on its folder, or to the front when it is open.
   void OpenProgramBrowser();
   ProgramBrowser* Browser() const { return browser_.get(); }
+  // Mutate, Randomize, Locks and Morph, with the locks they keep.
+  VariationCommands* Variations() const { return variation_.get(); }
   // The panel's group dialog, with the commits, marking, redraws and the
   // program send around it.
   void OpenPanelDialog(int panelId);
@@ -153,6 +156,7 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   QPointer<KeyboardDialog> keyboardDialog_;
   std::unique_ptr<MidiLogWindow> midiLog_;  // kept while closed, with its entries
   std::unique_ptr<ProgramBrowser> browser_;  // kept while closed, with its place
+  std::unique_ptr<VariationCommands> variation_;
   std::optional<QPoint> keyboardDialogPos_;
   std::unique_ptr<platform::ProfileFile> settings_;
   std::unique_ptr<MainWindow> window_;

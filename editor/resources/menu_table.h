@@ -41,6 +41,11 @@ inline constexpr auto kMenu1 = std::to_array<MenuItem>({
     {"&Edit", "Copy &OSC Parameters", kCmdCopyOsc2To1, "OSC2 to OSC1"},
     {"&Edit", "", kCmdSwapOscParameters, "&Swap OSC Parameters"},
     {"&Edit", "", kSeparator, ""},
+    {"&Edit", "", kCmdMutate, "&Mutate\tCtrl+U"},
+    {"&Edit", "", kCmdRandomize, "&Randomize..."},
+    {"&Edit", "", kCmdLocks, "&Locks..."},
+    {"&Edit", "", kCmdMorph, "M&orph..."},
+    {"&Edit", "", kSeparator, ""},
     {"&Edit", "", kCmdCompare, "&Compare with Saved\tCtrl+K", true},
     {"&MIDI", "", kCmdMidiSetup, "&MIDI Set Up...\tCtrl+M"},
     {"&MIDI", "", kSeparator, ""},
@@ -60,6 +65,7 @@ inline constexpr auto kAccelerators1 = std::to_array<Accelerator>({
     {"Ctrl+N", kCmdNew}, {"Ctrl+O", kCmdOpen}, {"Ctrl+S", kCmdSave}, {"Alt+X", kCmdExit}, {"Ctrl+Q", kCmdExit},
     {"Ctrl+M", kCmdMidiSetup}, {"Ctrl+A", kCmdAllNotesOff}, {"Ctrl+B", kCmdBrowsePrograms},
     {"Ctrl+Z", kCmdUndo}, {"Ctrl+Y", kCmdRedo}, {"Ctrl+Shift+Z", kCmdRedo}, {"Ctrl+K", kCmdCompare},
+    {"Ctrl+U", kCmdMutate},
 });
 // clang-format on
 

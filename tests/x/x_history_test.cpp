@@ -176,6 +176,8 @@ TEST_F(HistoryOnScreen, TheEditMenuShowsTheStepsAndGreysWhatIsNotOffered) {
   }
   EXPECT_EQ(shown, (QStringList{"grey &Undo Color\tCtrl+Z", "grey &Redo\tCtrl+Y", "grey Copy &EG",
                                 "grey Copy &OSC Parameters", "grey &Swap OSC Parameters",
+                                "grey &Mutate\tCtrl+U", "grey &Randomize...", "grey &Locks...",
+                                "grey M&orph...",
                                 "&Compare with Saved\tCtrl+K"}));
   EXPECT_TRUE(app->CommandAction(res::kCmdCompare)->isChecked());
   MainKeys({QStringLiteral("Escape"), QStringLiteral("Escape"), QStringLiteral("ctrl+k")});
