@@ -17,7 +17,9 @@
 #include "app/main_window.h"
 #include "app/variation_commands.h"
 #include "app/window_position.h"
+#include "dialogs/controllers_dialog.h"
 #include "dialogs/parameter_dialogs.h"
+#include "midi/controller_knobs.h"
 #include "midi/keyboard_dialog.h"
 #include "midi/midi_settings.h"
 #include "midi/midi_setup_dialog.h"
@@ -127,6 +129,9 @@ void EditorApp::Start(const StartOptions& options) {
       ParamDialogContext{model_, registry_, [this] { OpenKeyboardDialog(); }, grayMode_},
       ui_.modal);
   panelDialogs_ = ownDialogs_.get();
+  knobs_ = std::make_unique<ControllerKnobs>(model_, *ownDialogs_);
+  knobs_->UseSettings(settings_.get());
+  SetControllerSink(knobs_.get());
   variation_ = std::make_unique<VariationCommands>(VariationCommands::Context{
       model_, *settings_, ui_, grayMode_, window_.get(), [this] { return BrowserSelection(browser_.get()); }});
   document_.Initialise();
@@ -169,6 +174,7 @@ void EditorApp::Start(const StartOptions& options) {
 void EditorApp::Shutdown() {
   delete keyboardDialog_;
   midiLog_.reset();
+  controllers_.reset();
   browser_.reset();
   variation_.reset();
   midiIn_->Shutdown();
@@ -254,6 +260,7 @@ void EditorApp::OnCommand(int command) {
     case res::kCmdAbout: ShowAbout(); break;
     case res::kCmdMidiSetup: RunMidiSetup(); break;
     case res::kCmdMidiLog: OpenMidiLog(); break;
+    case res::kCmdControllers: OpenControllers(); break;
     case res::kCmdUndo: model_.Undo(); break;
     case res::kCmdRedo: model_.Redo(); break;
     case res::kCmdBrowsePrograms: OpenProgramBrowser(); break;
@@ -267,6 +274,7 @@ bool EditorApp::OnCloseRequested() {
   if (!document_.ConfirmDiscard("quitting")) return false;
   if (keyboardDialog_) keyboardDialog_->close();  // it goes with the main window
   if (midiLog_) midiLog_->close();
+  if (controllers_) controllers_->close();
   if (browser_) browser_->close();
   if (variation_) variation_->CloseWindows();
   const QRect desktop = QGuiApplication::primaryScreen()->geometry();
@@ -401,6 +409,11 @@ void EditorApp::OpenMidiLog() {
     midiLog_ = std::make_unique<MidiLogWindow>(midi_, midiLogQueue_, ui_.files, ui_.boxes, grayMode_, window_.get());
   }
   midiLog_->Open();
+}
+
+void EditorApp::OpenControllers() {
+  if (!controllers_) controllers_ = std::make_unique<ControllersDialog>(*knobs_, grayMode_, window_.get());
+  controllers_->Open();
 }
 
 void EditorApp::RunMidiSetup() {

@@ -36,6 +36,9 @@ class QMenu;
 namespace zp {
 
 class MainWindow;
+class ControllerKnobs;
+class ControllersDialog;
+class EditorPanelDialogs;
 class VariationCommands;
 
 struct StartOptions {
@@ -96,6 +99,10 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   // Brings the MIDI Log window up, or to the front when it is open.
   void OpenMidiLog();
   MidiLogWindow* MidiLogView() const { return midiLog_.get(); }
+  // The knobs mapped to parameters, and the Controllers window that maps them.
+  ControllerKnobs& Knobs() { return *knobs_; }
+  void OpenControllers();
+  ControllersDialog* ControllersView() const { return controllers_.get(); }
   MidiLogQueue& MidiLogArrivals() { return midiLogQueue_; }
   KeyboardState& KeyboardSettings() { return keyboard_; }
   // Brings the program browser up on its folder, or to the front when it is open.
@@ -147,6 +154,8 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   UiServices ui_;
   ProgramModel model_{*this};
   Document document_{model_, *this};
+  // Made at start; before the input, which hands it messages until it is gone.
+  std::unique_ptr<ControllerKnobs> knobs_;
   // Before the output, which may hand it messages until it is gone.
   MidiLogQueue midiLogQueue_;
   MidiOutput midi_;
@@ -156,6 +165,7 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   QPointer<KeyboardDialog> keyboardDialog_;
   std::unique_ptr<MidiLogWindow> midiLog_;  // kept while closed, with its entries
   std::unique_ptr<ProgramBrowser> browser_;  // kept while closed, with its place
+  std::unique_ptr<ControllersDialog> controllers_;  // kept while closed, with its place
   std::unique_ptr<VariationCommands> variation_;
   std::optional<QPoint> keyboardDialogPos_;
   std::unique_ptr<platform::ProfileFile> settings_;
@@ -166,7 +176,7 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   bool grayMode_ = false;
   int highlightPanelId_ = 0;
   PanelDialogs* panelDialogs_ = nullptr;
-  std::unique_ptr<PanelDialogs> ownDialogs_;
+  std::unique_ptr<EditorPanelDialogs> ownDialogs_;
   int storedChannel_ = 1;
   QTimer portWatch_;  // runs while a port chosen by name is looked after
   std::deque<QString> handedFiles_;

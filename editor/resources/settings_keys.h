@@ -31,6 +31,9 @@ inline constexpr std::string_view kBrowserPosX = "PosX";
 inline constexpr std::string_view kBrowserPosY = "PosY";
 inline constexpr std::string_view kBrowserWidth = "Width";
 inline constexpr std::string_view kBrowserHeight = "Height";
+// The knobs mapped to parameters: one key a parameter, "Group/Name" (as
+// "VDF 1/Cutoff"), with its controller and channel ("74 1").
+inline constexpr std::string_view kControllersSection = "Controllers";
 inline constexpr std::string_view kExtensions = "Extensions";
 inline constexpr std::string_view kZpExtension = "zp";
 
