@@ -18,8 +18,24 @@ void MidiInputLink::Start(const platform::ProfileFile& settings) {
   stored_ = ReadMidiInputSettings(settings);
   through_.SetPassThrough(stored_.passThrough);
   input_.SetPortName(stored_.name);
-  input_.OpenInBackground();
+  OpenSoon();
   WatchFromNowOn();
+}
+
+void MidiInputLink::OpenSoon() {
+  if (input_.PortName().empty()) return;
+  // Once what the output was asked to send meanwhile (the levels and the
+  // program at start, after MIDI Setup) has gone out: a JACK client and
+  // its connection made while the output's first messages wait for the
+  // next period can keep them from reaching the module.
+  opening_ = true;
+  QTimer::singleShot(0, this, [this] {
+    out_.WhenSent([this] {
+      if (!opening_) return;
+      opening_ = false;
+      input_.OpenInBackground();
+    });
+  });
 }
 
 void MidiInputLink::WatchFromNowOn() {
@@ -37,13 +53,14 @@ void MidiInputLink::Apply(const MidiSetupDialog& dialog, const platform::Profile
   through_.SetPassThrough(chosen.passThrough);
   if (chosen.name != input_.PortName()) {
     input_.SetPortName(chosen.name);
-    input_.Reopen();
+    OpenSoon();
   }
   WriteMidiInputSettings(settings, chosen, stored_);
   WatchFromNowOn();
 }
 
 void MidiInputLink::Shutdown() {
+  opening_ = false;
   watch_.stop();
   input_.Close();
 }

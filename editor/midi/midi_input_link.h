@@ -22,7 +22,8 @@ class MidiInputLink : public QObject {
   ~MidiInputLink() override;
 
   // Reads "MIDIInputName" and "PassNotesThrough"; a chosen port is opened
-  // on a thread of its own, and none is looked for without one.
+  // on a thread of its own once the start-up messages have gone out, and
+  // none is looked for without one.
   void Start(const platform::ProfileFile& settings);
   void SetControllerSink(ControllerSink* sink) { through_.SetSink(sink); }
   // The input row of MIDI Setup, following the ports while it is open.
@@ -37,6 +38,8 @@ class MidiInputLink : public QObject {
  private:
   void Drain();
   void WatchFromNowOn();
+  // Opens the chosen port on a thread of its own once the output is done.
+  void OpenSoon();
 
   MidiInput input_;
   MidiOutput& out_;
@@ -45,6 +48,7 @@ class MidiInputLink : public QObject {
   QTimer watch_;
   bool draining_ = false;
   bool again_ = false;
+  bool opening_ = false;  // an OpenSoon is on its way; Shutdown calls it off
 };
 
 }  // namespace zp

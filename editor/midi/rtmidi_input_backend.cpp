@@ -59,7 +59,10 @@ std::vector<std::string> RtMidiInBackend::InputPortNames() {
 }
 
 void RtMidiInBackend::Delivered(double, std::vector<unsigned char>* message, void* self) {
-  const auto* backend = static_cast<RtMidiInBackend*>(self);
+  auto* backend = static_cast<RtMidiInBackend*>(self);
+  // Its own lock: closing a port waits for the MIDI system's thread, which
+  // may be here meanwhile.
+  std::lock_guard lock(backend->receiveMutex_);
   if (message && backend->receive_) backend->receive_(std::span<const std::uint8_t>(message->data(), message->size()));
 }
 
@@ -71,7 +74,10 @@ bool RtMidiInBackend::OpenPort(unsigned index, Receive receive) {
       in_->closePort();
       in_->cancelCallback();
     }
-    receive_ = std::move(receive);
+    {
+      std::lock_guard receiving(receiveMutex_);
+      receive_ = std::move(receive);
+    }
     in_->setCallback(&RtMidiInBackend::Delivered, this);
     if (index >= indexes_.size()) return false;
     in_->openPort(indexes_[index], kPortName);
@@ -89,6 +95,7 @@ void RtMidiInBackend::Close() {
     in_->cancelCallback();
   } catch (const RtMidiError&) {
   }
+  std::lock_guard receiving(receiveMutex_);
   receive_ = nullptr;
 }
 

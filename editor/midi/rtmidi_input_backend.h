@@ -33,6 +33,7 @@ class RtMidiInBackend : public MidiInputBackend {
   std::mutex mutex_;
   bool tried_ = false;
   std::unique_ptr<RtMidiIn> in_;
+  std::mutex receiveMutex_;  // around receive_, which the MIDI system's thread calls
   Receive receive_;
   std::vector<unsigned> indexes_;  // RtMidi's number of each port listed, the editor's own left out
 };

@@ -63,8 +63,9 @@ TEST_F(MidiInputSetup, TheInputRowListsPortsByNameNoneFirstAndOkWritesTheKeysTha
   app->OnCommand(res::kCmdMidiSetup);
   EXPECT_TRUE(IniText().contains("MIDIInputName=Knobs B\n")) << IniText().toStdString();
   EXPECT_FALSE(IniText().contains("PassNotesThrough"));  // still on, as it was
+  // Opened once the output's messages have gone, on a thread of its own.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app->MidiIn().Input().IsOpen(); }, 5000));
   EXPECT_EQ(input.Events(), (std::vector<std::string>{"open 1"}));
-  EXPECT_TRUE(app->MidiIn().Input().IsOpen());
 
   modal.onRun = [&](QDialog& dialog) {
     EXPECT_EQ(List(dialog)->currentIndex(), 2);

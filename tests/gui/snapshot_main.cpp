@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
   editor.Keyboard()->grab().save(out + QStringLiteral("/keyboard.png"));
   zp::MidiSetupDialog setup({"Port A", "USB MIDI Interface"}, true, 1, {}, 1, editor.GrayMode(), editor.Registry(),
                             editor.Window());
+  setup.ShowInputs({"USB MIDI Interface", "Keystation 49"}, "Keystation 49", true);
   setup.show();
   QApplication::processEvents();
   setup.grab().save(out + QStringLiteral("/midi-setup.png"));
