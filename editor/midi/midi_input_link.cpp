@@ -15,7 +15,15 @@ MidiInputLink::MidiInputLink(MidiInputBackend& backend, MidiOutput& out) : input
 MidiInputLink::~MidiInputLink() { Shutdown(); }
 
 void MidiInputLink::Start(const platform::ProfileFile& settings) {
-  stored_ = ReadMidiInputSettings(settings);
+  // Read from the event loop, not on the way to the window.
+  settings_ = &settings;
+  QTimer::singleShot(0, this, [this] { ReadSettings(); });
+}
+
+void MidiInputLink::ReadSettings() {
+  if (!settings_ || read_) return;
+  read_ = true;
+  stored_ = ReadMidiInputSettings(*settings_);
   through_.SetPassThrough(stored_.passThrough);
   input_.SetPortName(stored_.name);
   OpenSoon();
@@ -44,11 +52,13 @@ void MidiInputLink::WatchFromNowOn() {
 }
 
 void MidiInputLink::OfferIn(MidiSetupDialog& dialog) {
+  ReadSettings();
   dialog.ShowInputs(input_.InputPortNames(), input_.PortName(), through_.PassThrough());
   dialog.FollowInputs([this] { return input_.InputPortNames(); });
 }
 
 void MidiInputLink::Apply(const MidiSetupDialog& dialog, const platform::ProfileFile& settings) {
+  ReadSettings();
   const MidiInputSettings chosen{dialog.SelectedInputName(), dialog.PassThrough()};
   through_.SetPassThrough(chosen.passThrough);
   if (chosen.name != input_.PortName()) {
@@ -60,6 +70,7 @@ void MidiInputLink::Apply(const MidiSetupDialog& dialog, const platform::Profile
 }
 
 void MidiInputLink::Shutdown() {
+  settings_ = nullptr;
   opening_ = false;
   watch_.stop();
   input_.Close();

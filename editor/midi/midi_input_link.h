@@ -21,9 +21,10 @@ class MidiInputLink : public QObject {
   MidiInputLink(MidiInputBackend& backend, MidiOutput& out);
   ~MidiInputLink() override;
 
-  // Reads "MIDIInputName" and "PassNotesThrough"; a chosen port is opened
-  // on a thread of its own once the start-up messages have gone out, and
-  // none is looked for without one.
+  // Reads "MIDIInputName" and "PassNotesThrough" from the event loop; a
+  // chosen port is opened on a thread of its own once the start-up messages
+  // have gone out, and none is looked for without one. `settings` must
+  // outlive Shutdown.
   void Start(const platform::ProfileFile& settings);
   void SetControllerSink(ControllerSink* sink) { through_.SetSink(sink); }
   // The input row of MIDI Setup, following the ports while it is open.
@@ -40,11 +41,14 @@ class MidiInputLink : public QObject {
   void WatchFromNowOn();
   // Opens the chosen port on a thread of its own once the output is done.
   void OpenSoon();
+  void ReadSettings();  // once, at the first turn of the event loop or before MIDI Setup
 
   MidiInput input_;
   MidiOutput& out_;
   MidiThrough through_;
   MidiInputSettings stored_;
+  const platform::ProfileFile* settings_ = nullptr;
+  bool read_ = false;
   QTimer watch_;
   bool draining_ = false;
   bool again_ = false;
