@@ -14,6 +14,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,12 @@
 namespace zp {
 
 class MidiOutput;
+
+// The MIDI system's client of the editor's input (one of its own beside the
+// output's, for JACK gives each client one name). The system lists its port
+// as a destination too: MIDI Setup offers it as no output, for what the
+// editor sends would come back in and go out again, for ever.
+inline constexpr std::string_view kInputClientName = "ZP-40 Voxandel input";
 
 // What the editor needs of the MIDI system for its input.
 class MidiInputBackend {

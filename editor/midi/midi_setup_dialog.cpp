@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <algorithm>
 
+#include "midi/midi_input.h"
 #include "midi/midi_port.h"
 #include "platform/gui/control_ids.h"
 #include "platform/gui/dialog_units.h"
@@ -64,7 +66,7 @@ MidiSetupDialog::MidiSetupDialog(const std::vector<std::string>& ports, bool map
   auto* portBox = new QComboBox(this);
   add(portBox, 7, 37, 6, 100, 12);
   portLabel->setBuddy(portBox);
-  output_.Init(portBox, ports, mapper);
+  output_.Init(portBox, ports, mapper, true);
   auto* channelLabel = new QLabel(QStringLiteral("&MIDI Channel"), this);
   add(channelLabel, -1, 4, 42, 44, 9);
   auto* channelBar = new platform::ScrollBar(Qt::Horizontal, this);
@@ -81,7 +83,7 @@ MidiSetupDialog::MidiSetupDialog(const std::vector<std::string>& ports, bool map
   auto* inputBox = new QComboBox(this);
   add(inputBox, kInputId, 37, kInputTop, 100, 12);
   inputLabel->setBuddy(inputBox);
-  input_.Init(inputBox, {}, false);
+  input_.Init(inputBox, {}, false, false);
   input_.SelectSetting(0);
   passThrough_ = new QCheckBox(QStringLiteral("&Pass notes through"), this);
   add(passThrough_, kPassThroughId, 4, kPassThroughTop, 100, 10);
@@ -128,10 +130,11 @@ MidiSetupDialog::~MidiSetupDialog() { registry_.mc_RemoveWRefCon(channel_); }
 
 QWidget* MidiSetupDialog::Control(int id) const { return platform::FindControl(this, id); }
 
-void PortChoice::Init(QComboBox* box, std::vector<std::string> ports, bool mapper) {
+void PortChoice::Init(QComboBox* box, std::vector<std::string> ports, bool mapper, bool output) {
   box_ = box;
   names_ = std::move(ports);
   mapper_ = mapper;
+  destinations_ = output;
   Fill();
 }
 
@@ -159,7 +162,13 @@ void PortChoice::Fill() {
   // a remembered port that is not there comes after them, outside that count.
   box_->clear();
   box_->addItem(QStringLiteral("None"));
-  for (const std::string& name : names_) box_->addItem(QString::fromStdString(name));
+  for (const std::string& name : names_) {
+    box_->addItem(QString::fromStdString(name));
+    // The editor's own input is listed by the system, but is no place to send to.
+    if (destinations_ && name.starts_with(kInputClientName)) {
+      if (auto* model = qobject_cast<QStandardItemModel*>(box_->model())) model->item(box_->count() - 1)->setEnabled(false);
+    }
+  }
   if (mapper_) box_->addItem(QString::fromUtf8(kMapperName.data(), kMapperName.size()));
   shownMissing_.clear();
   for (const std::string& name : missing_) {
@@ -222,7 +231,7 @@ void MidiSetupDialog::FollowPorts(std::function<std::vector<std::string>()> list
 void MidiSetupDialog::ShowPorts(const std::vector<std::string>& ports) { output_.ShowPorts(ports); }
 
 void MidiSetupDialog::ShowInputs(const std::vector<std::string>& ports, std::string_view inputName, bool passThrough) {
-  input_.Init(input_.Box(), ports, false);
+  input_.Init(input_.Box(), ports, false, false);
   input_.SelectRemembered(std::string(inputName));
   passThrough_->setChecked(passThrough);
 }

@@ -27,7 +27,9 @@ namespace zp {
 class PortChoice {
  public:
   // `mapper`: the list ends with the editor's own port, "MIDI Mapper".
-  void Init(QComboBox* box, std::vector<std::string> ports, bool mapper);
+  // `output`: a list of destinations, where the editor's own input is
+  // shown but cannot be chosen.
+  void Init(QComboBox* box, std::vector<std::string> ports, bool mapper, bool output);
   // Selects the port of that name, or offers it as not connected.
   void SelectRemembered(const std::string& name);
   // Selects entry `setting` (None, the system's ports, the editor's own).
@@ -50,6 +52,7 @@ class PortChoice {
   QComboBox* box_ = nullptr;
   std::vector<std::string> names_;    // the MIDI system's ports, entries 1..N
   bool mapper_ = false;               // entry N+1
+  bool destinations_ = false;        // the output's list
   std::vector<std::string> missing_;  // offered as not connected while no port has the name
   std::vector<std::string> shownMissing_;  // the entries after the real ones
 };

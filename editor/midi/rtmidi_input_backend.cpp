@@ -10,8 +10,6 @@ namespace zp {
 
 namespace {
 
-// A client of its own beside the output's, for JACK gives each client one name.
-constexpr const char* kClientName = "ZP-40 Voxandel input";
 constexpr const char* kPortName = "in";
 // The editor's own ports (its output, its input) are never offered as an
 // input: what the editor sends would come back to it and go out again.
@@ -31,7 +29,8 @@ bool RtMidiInBackend::Made() {
   const std::string api = output_.ApiName();
   if (api.empty()) return false;
   try {
-    in_ = std::make_unique<RtMidiIn>(api == "ALSA" ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK, kClientName);
+    in_ = std::make_unique<RtMidiIn>(api == "ALSA" ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK,
+                                     std::string(kInputClientName));
     in_->setErrorCallback(&Quiet, nullptr);
     in_->ignoreTypes(true, true, true);
   } catch (const RtMidiError&) {

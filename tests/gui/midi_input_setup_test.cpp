@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QStandardItemModel>
 
 #include "gui/editor_fixture.h"
 #include "midi/midi_setup_dialog.h"
@@ -40,9 +41,17 @@ class MidiInputSetup : public EditorFixture {
 };
 
 TEST_F(MidiInputSetup, TheInputRowListsPortsByNameNoneFirstAndOkWritesTheKeysThatChanged) {
+  // The system lists the editor's own input among the destinations.
+  midi.ports.push_back("ZP-40 Voxandel input:in");
   StartEditor();
   EXPECT_TRUE(input.Events().empty());  // nothing is opened without an input
   modal.onRun = [&](QDialog& dialog) {
+    // Offered as no output: what the editor sends would come back to it.
+    auto* outputs = qobject_cast<QComboBox*>(static_cast<MidiSetupDialog&>(dialog).Control(7));
+    auto* model = qobject_cast<QStandardItemModel*>(outputs->model());
+    ASSERT_EQ(outputs->itemText(3), "ZP-40 Voxandel input:in");
+    EXPECT_FALSE(model->item(3)->isEnabled());
+    EXPECT_TRUE(model->item(2)->isEnabled());
     QComboBox* list = List(dialog);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(Items(list), (QStringList{"None", "Keys A", "Knobs B"}));
