@@ -412,7 +412,16 @@ void EditorApp::OpenMidiLog() {
 }
 
 void EditorApp::OpenControllers() {
-  if (!controllers_) controllers_ = std::make_unique<ControllersDialog>(*knobs_, grayMode_, window_.get());
+  if (!controllers_) {
+    controllers_ = std::make_unique<ControllersDialog>(
+        *knobs_,
+        [this] {
+          return midiIn_->Input().PortName().empty()
+                     ? QStringLiteral("No MIDI input is chosen: choose one in MIDI Setup (Ctrl+M) to learn knobs.")
+                     : QString();
+        },
+        grayMode_, window_.get());
+  }
   controllers_->Open();
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/controllers_dialog.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -33,8 +34,9 @@ const QString kHintWaiting =
 
 }  // namespace
 
-ControllersDialog::ControllersDialog(ControllerKnobs& knobs, bool grayMode, QWidget* owner)
-    : QDialog(nullptr), knobs_(knobs), owner_(owner) {
+ControllersDialog::ControllersDialog(ControllerKnobs& knobs, std::function<QString()> inputNote, bool grayMode,
+                                     QWidget* owner)
+    : QDialog(nullptr), knobs_(knobs), inputNote_(std::move(inputNote)), owner_(owner) {
   setWindowTitle(QStringLiteral("Controllers"));
   setModal(false);
   // A dialog, so that the window system learns its owner as it is shown.
@@ -79,6 +81,7 @@ ControllersDialog::ControllersDialog(ControllerKnobs& knobs, bool grayMode, QWid
   header->resizeSection(kChannel, metrics.horizontalAdvance(QStringLiteral("Channel")) + 24);
 
   hint_ = new QLabel(kHintIdle, this);
+  hint_->setObjectName(QStringLiteral("hint"));
   hint_->setWordWrap(true);
   // Room for either text, so that the list keeps its height as the wait begins and ends.
   hint_->setMinimumHeight(2 * hint_->fontMetrics().lineSpacing());
@@ -214,7 +217,8 @@ void ControllersDialog::Refresh() {
   learn_->setEnabled(selected.has_value());
   learn_->setChecked(learning.has_value());
   clear_->setEnabled(selected && map.AddressOf(*selected));
-  hint_->setText(learning ? kHintWaiting : kHintIdle);
+  const QString note = inputNote_ ? inputNote_() : QString();
+  hint_->setText(learning ? kHintWaiting : note.isEmpty() ? kHintIdle : note);
   // The waiting row in sight.
   if (learning && rows_[*learning]) tree_->scrollToItem(rows_[*learning]);
 }
@@ -227,6 +231,11 @@ void ControllersDialog::reject() {
     return;
   }
   QDialog::reject();
+}
+
+void ControllersDialog::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Refresh();
 }
 
 void ControllersDialog::done(int result) {

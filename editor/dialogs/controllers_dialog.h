@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,7 +26,9 @@ class ControllersDialog : public QDialog {
   Q_OBJECT
  public:
   // The owner is not its Qt parent: Open shows it with platform::ShowOwned.
-  ControllersDialog(ControllerKnobs& knobs, bool grayMode, QWidget* owner);
+  // `inputNote` tells what stands in the way of learning (no MIDI input
+  // chosen), or nothing.
+  ControllersDialog(ControllerKnobs& knobs, std::function<QString()> inputNote, bool grayMode, QWidget* owner);
   ~ControllersDialog() override;
 
   // Shows the window, or brings it to the front.
@@ -47,6 +50,8 @@ class ControllersDialog : public QDialog {
 
  protected:
   void done(int result) override;
+  // Coming to the front, it looks again whether an input is chosen (in MIDI Setup, say).
+  void changeEvent(QEvent* event) override;
 
  private:
   // The rows and buttons again from the mappings and the wait.
@@ -55,6 +60,7 @@ class ControllersDialog : public QDialog {
   std::optional<std::size_t> SelectedParameter() const;
 
   ControllerKnobs& knobs_;
+  std::function<QString()> inputNote_;
   QWidget* owner_;
   QTreeWidget* tree_ = nullptr;
   QPushButton* learn_ = nullptr;

@@ -87,6 +87,8 @@ TEST_F(Controllers, LearnMapsTheNextControllerEscapeStopsWaitingAndClearUnmaps) 
   ASSERT_TRUE(dialog);
   QTreeWidgetItem* cutoff = Row(dialog, "VDF 1", "Cutoff");
   ASSERT_TRUE(cutoff);
+  // This editor has no input to learn from, and the window says where to choose one.
+  EXPECT_TRUE(dialog->findChild<QLabel*>("hint")->text().contains("MIDI Setup"));
   EXPECT_EQ(cutoff->text(1), "none");
   dialog->Tree()->setCurrentItem(cutoff);
   QTest::mouseClick(dialog->LearnButton(), Qt::LeftButton);
