@@ -18,6 +18,7 @@
 #include "midi/shell_commands.h"
 #include "platform/config_paths.h"
 #include "platform/gui/font_warm_up.h"
+#include "platform/gui/image_plugin_warm_up.h"
 #include "platform/gui/single_instance.h"
 #include "resources/app_icon.h"
 #include "resources/strings.h"
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
     zp::platform::SingleInstance::ActivateRunning(className, minimized, 3000, file);
     return 0;
   }
+  // Loaded while the settings are read and the main window is made, before
+  // its menu bar needs them.
+  const zp::platform::ImagePluginWarmUp imagePlugins;
 
   const QString configHome = QString::fromStdString(zp::platform::ConfigHome());
   QDir().mkpath(configHome);

@@ -3,7 +3,7 @@
 // configuration file and font cache of the system: milliseconds that would
 // fall in the middle of making the first window. Made at the top of main,
 // this reads them on a thread of its own while the rest of start-up goes
-// on; Wait() comes before the first window is made, so that the program
+// on; Wait() comes before the first text is measured, so that the program
 // never reads them a second time beside it.
 
 #include <thread>
