@@ -5,11 +5,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <algorithm>
 
 #include "midi/controller_knobs.h"
@@ -153,20 +151,9 @@ void ControllersDialog::Open() {
 }
 
 void ControllersDialog::PlaceBesideOwner() {
-  if (!owner_) return;
   // Right of the main window, where it hides none of the panels, as far as
   // the screen has room.
-  const QWidget* top = owner_->window();
-  const QRect frame = top->frameGeometry();
-  QPoint at(frame.right() + 1, frame.top());
-  if (const QScreen* screen = top->screen()) {
-    const QMargins margins = top->windowHandle() ? top->windowHandle()->frameMargins() : QMargins();
-    const QSize outer = size().grownBy(margins);
-    const QRect area = screen->availableGeometry();
-    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
-    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
-  }
-  move(at);
+  platform::PlaceClearOfOwner(this, size(), owner_, {platform::Side::Right}, 0);
 }
 
 std::optional<std::size_t> ControllersDialog::SelectedParameter() const {

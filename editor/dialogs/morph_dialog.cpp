@@ -7,9 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <algorithm>
 
 #include "app/ui_services.h"
@@ -32,41 +30,6 @@ constexpr int kPageStep = 16;  // eight pages from A to B
 constexpr std::string_view kStepName = "Morph";
 // As File Open says it of a file it cannot read.
 constexpr char kCannotReadText[] = "Read Error : File not found\r\n";
-
-// Below the main window, or else beside or above it, wherever it covers
-// the least of the panels that show the blend; false when it does not fit
-// on the screen at all.
-bool PlaceClearOf(QWidget* window, const QWidget* owner) {
-  const QScreen* screen = owner ? owner->screen() : nullptr;
-  if (!screen) return false;
-  const QRect area = screen->availableGeometry();
-  const QRect main = owner->window()->frameGeometry();
-  const QWindow* handle = owner->window()->windowHandle();
-  // This window has no frame before it is shown; the owner's is the same kind.
-  const QSize outer = window->sizeHint().grownBy(handle ? handle->frameMargins() : QMargins());
-  if (outer.width() > area.width() || outer.height() > area.height()) return false;
-  constexpr int kGap = 8;
-  const QPoint candidates[] = {
-      {main.left(), main.bottom() + 1 + kGap},
-      {main.right() + 1 + kGap, main.top()},
-      {main.left() - kGap - outer.width(), main.top()},
-      {main.left(), main.top() - kGap - outer.height()},
-  };
-  std::optional<QPoint> best;
-  qint64 bestCover = 0;
-  for (QPoint at : candidates) {
-    at.setX(std::clamp(at.x(), area.left(), area.right() + 1 - outer.width()));
-    at.setY(std::clamp(at.y(), area.top(), area.bottom() + 1 - outer.height()));
-    const QRect covered = QRect(at, outer).intersected(main);
-    const qint64 cover = covered.isEmpty() ? 0 : qint64{covered.width()} * covered.height();
-    if (!best || cover < bestCover) {
-      best = at;
-      bestCover = cover;
-    }
-  }
-  window->move(*best);  // a top level's move() places its frame's corner
-  return true;
-}
 
 }  // namespace
 
@@ -176,7 +139,11 @@ void MorphDialog::Open() {
   if (!placed_) {
     placed_ = true;
     adjustSize();
-    if (!PlaceClearOf(this, owner_)) platform::PlaceAtTemplatePosition(this, owner_, 20, 20);
+    // Below the main window, or else beside or above it, wherever it covers
+    // the least of the panels that show the blend.
+    using platform::Side;
+    if (!platform::PlaceClearOfOwner(this, sizeHint(), owner_, {Side::Below, Side::Right, Side::Left, Side::Above}, 8))
+      platform::PlaceAtTemplatePosition(this, owner_, 20, 20);
   }
   slider_->setFocus();
   platform::ShowOwned(this, owner_);

@@ -321,37 +321,9 @@ void ProgramBrowser::Open(const QString& folder, const std::string& documentPath
 
 bool ProgramBrowser::PlaceBeside() {
   // Beside the main window rather than over it, so that its panels show
-  // what is played: right of it, left, below or above, whichever covers the
-  // least of it once kept on the screen.
-  const QScreen* screen = owner_ ? owner_->screen() : nullptr;
-  if (!screen) return false;
-  const QRect area = screen->availableGeometry();
-  const QRect main = owner_->window()->frameGeometry();
-  const QWindow* handle = owner_->window()->windowHandle();
-  // This window has no frame before it is shown; the owner's is the same kind.
-  const QSize outer = size().grownBy(handle ? handle->frameMargins() : QMargins());
-  if (outer.width() > area.width() || outer.height() > area.height()) return false;
-  constexpr int kGap = 8;
-  const QPoint candidates[] = {
-      {main.right() + 1 + kGap, main.top()},
-      {main.left() - kGap - outer.width(), main.top()},
-      {main.left(), main.bottom() + 1 + kGap},
-      {main.left(), main.top() - kGap - outer.height()},
-  };
-  std::optional<QPoint> best;
-  qint64 bestCover = 0;
-  for (QPoint at : candidates) {
-    at.setX(std::clamp(at.x(), area.left(), area.right() + 1 - outer.width()));
-    at.setY(std::clamp(at.y(), area.top(), area.bottom() + 1 - outer.height()));
-    const QRect covered = QRect(at, outer).intersected(main);
-    const qint64 cover = covered.isEmpty() ? 0 : qint64{covered.width()} * covered.height();
-    if (!best || cover < bestCover) {
-      best = at;
-      bestCover = cover;
-    }
-  }
-  move(*best);  // a top level's move() places its frame's corner
-  return true;
+  // what is played.
+  using platform::Side;
+  return platform::PlaceClearOfOwner(this, size(), owner_, {Side::Right, Side::Left, Side::Below, Side::Above}, 8);
 }
 
 void ProgramBrowser::SetFolder(const QString& folder) {

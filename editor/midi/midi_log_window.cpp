@@ -5,8 +5,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScreen>
-#include <QWindow>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -188,21 +186,9 @@ void MidiLogWindow::Open() {
 }
 
 void MidiLogWindow::PlaceBelowOwner() {
-  if (!owner_) return;
   // Below the main window, where it hides none of the panels, as far as
   // the screen has room.
-  const QWidget* top = owner_->window();
-  const QRect frame = top->frameGeometry();
-  QPoint at(frame.left(), frame.bottom() + 1);
-  if (const QScreen* screen = top->screen()) {
-    // This window has no frame before it is shown; the owner's is the same kind.
-    const QMargins margins = top->windowHandle() ? top->windowHandle()->frameMargins() : QMargins();
-    const QSize outer = size().grownBy(margins);
-    const QRect area = screen->availableGeometry();
-    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
-    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
-  }
-  move(at);  // a top level's move() places its frame's corner
+  platform::PlaceClearOfOwner(this, size(), owner_, {platform::Side::Below}, 0);
 }
 
 void MidiLogWindow::StopLogging() {

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 #include "platform/gui/dialog_units.h"
 
@@ -26,6 +27,36 @@ QMargins FrameMargins(const QWidget* window) {
 }
 
 }  // namespace
+
+bool PlaceClearOfOwner(QWidget* window, QSize size, const QWidget* owner, std::initializer_list<Side> sides,
+                       int gap) {
+  const QScreen* screen = owner ? owner->screen() : nullptr;
+  if (!screen) return false;
+  const QRect area = screen->availableGeometry();
+  const QRect main = owner->window()->frameGeometry();
+  // The window has no frame before it is shown; the owner's is the same kind.
+  const QSize outer = size.grownBy(FrameMargins(owner->window()));
+  if (outer.width() > area.width() || outer.height() > area.height()) return false;
+  std::optional<QPoint> best;
+  qint64 bestCover = 0;
+  for (const Side side : sides) {
+    QPoint at = side == Side::Right  ? QPoint(main.right() + 1 + gap, main.top())
+                : side == Side::Left ? QPoint(main.left() - gap - outer.width(), main.top())
+                : side == Side::Below ? QPoint(main.left(), main.bottom() + 1 + gap)
+                                      : QPoint(main.left(), main.top() - gap - outer.height());
+    at.setX(std::clamp(at.x(), area.left(), area.right() + 1 - outer.width()));
+    at.setY(std::clamp(at.y(), area.top(), area.bottom() + 1 - outer.height()));
+    const QRect covered = QRect(at, outer).intersected(main);
+    const qint64 cover = covered.isEmpty() ? 0 : qint64{covered.width()} * covered.height();
+    if (!best || cover < bestCover) {
+      best = at;
+      bestCover = cover;
+    }
+  }
+  if (!best) return false;
+  window->move(*best);  // a top level's move() places its frame's corner
+  return true;
+}
 
 void PlaceAtTemplatePosition(QWidget* dialog, const QWidget* owner, int x, int y) {
   if (!owner) return;

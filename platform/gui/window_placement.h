@@ -6,6 +6,9 @@
 // Positions are those of the window's frame, as the window system shows it.
 
 #include <QPoint>
+#include <QSize>
+#include <cstdint>
+#include <initializer_list>
 
 class QWidget;
 
@@ -16,6 +19,17 @@ namespace zp::platform {
 // client area (below a main window's menu bar), moved as little as needed to
 // keep it on the owner's screen.
 void PlaceAtTemplatePosition(QWidget* dialog, const QWidget* owner, int x, int y);
+
+// The sides of its owner a window may open at.
+enum class Side : std::uint8_t { Right, Left, Below, Above };
+
+// Moves a top-level window that is about to be shown (its client area
+// `size` big) beside `owner`'s window rather than over it, so that what the
+// owner shows stays in sight: `gap` pixels off the first of `sides` that,
+// kept on the owner's screen, covers the least of the owner. False, and
+// nothing moved, when there is no screen or the window is larger than it.
+bool PlaceClearOfOwner(QWidget* window, QSize size, const QWidget* owner, std::initializer_list<Side> sides,
+                       int gap);
 
 // The top-left corner of a top-level window's frame in its normal state, so
 // also while it is minimised.
