@@ -7,6 +7,7 @@
 #include "platform/profile_file.h"
 #include "program/enumerations.h"
 #include "program/program_variation.h"
+#include "program/setting_text.h"
 #include "resources/settings_keys.h"
 
 namespace zp {
@@ -17,17 +18,8 @@ constexpr char kNameSeparator = '/';
 constexpr int kControllerValues = 128;
 constexpr int kChannels = 16;
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+using setting_text::SameNoCase;
+using setting_text::Trim;
 
 // The whole number at the front of `text`, which it leaves after it.
 std::optional<int> TakeNumber(std::string_view& text) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "program/enumerations.h"
+#include "program/setting_text.h"
 
 namespace zp {
 
@@ -104,17 +105,8 @@ int Interpolated(int from, int to, int position) {
   return from + (num >= 0 ? (num + half) / kMorphPositionMax : -((-num + half) / kMorphPositionMax));
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+using setting_text::SameNoCase;
+using setting_text::Trim;
 
 constexpr char kEntrySeparator = ',';
 constexpr char kNameSeparator = '/';
