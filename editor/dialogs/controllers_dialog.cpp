@@ -205,7 +205,8 @@ void ControllersDialog::Refresh() {
   learn_->setChecked(learning.has_value());
   clear_->setEnabled(selected && map.AddressOf(*selected));
   const QString note = inputNote_ ? inputNote_() : QString();
-  hint_->setText(learning ? kHintWaiting : note.isEmpty() ? kHintIdle : note);
+  // With no input to learn from, a wait would wait for ever: the note says so first.
+  hint_->setText(!note.isEmpty() ? note : learning ? kHintWaiting : kHintIdle);
   // The waiting row in sight.
   if (learning && rows_[*learning]) tree_->scrollToItem(rows_[*learning]);
 }

@@ -93,6 +93,8 @@ TEST_F(Controllers, LearnMapsTheNextControllerEscapeStopsWaitingAndClearUnmaps) 
   dialog->Tree()->setCurrentItem(cutoff);
   QTest::mouseClick(dialog->LearnButton(), Qt::LeftButton);
   EXPECT_EQ(cutoff->text(1), "waiting...");
+  // Waiting, it still says that no input is chosen.
+  EXPECT_TRUE(dialog->findChild<QLabel*>("hint")->text().contains("MIDI Setup"));
   const std::size_t sentBefore = midi.sent.size();
   Arrive({{2, 74, 30}});
   EXPECT_EQ(cutoff->text(1), "74");
