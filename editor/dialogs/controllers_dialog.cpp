@@ -1,5 +1,6 @@
 #include "dialogs/controllers_dialog.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -224,6 +225,12 @@ void ControllersDialog::reject() {
 void ControllersDialog::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) Refresh();
+}
+
+void ControllersDialog::closeEvent(QCloseEvent* event) {
+  // Only Escape ends a wait and stays: QDialog closes through reject().
+  knobs_.StopLearning();
+  QDialog::closeEvent(event);
 }
 
 void ControllersDialog::done(int result) {

@@ -50,6 +50,8 @@ class ControllersDialog : public QDialog {
 
  protected:
   void done(int result) override;
+  // Closed by its title bar or with the main window, it goes also while it waits.
+  void closeEvent(QCloseEvent* event) override;
   // Coming to the front, it looks again whether an input is chosen (in MIDI Setup, say).
   void changeEvent(QEvent* event) override;
 

@@ -124,6 +124,19 @@ TEST_F(Controllers, LearnMapsTheNextControllerEscapeStopsWaitingAndClearUnmaps) 
   EXPECT_FALSE(Settings().contains("VDF 1/")) << Settings().toStdString();
 }
 
+TEST_F(Controllers, QuittingWhileLearnWaitsClosesTheWindowToo) {
+  ControllersDialog* dialog = OpenFromTheMenu();
+  ASSERT_TRUE(dialog);
+  dialog->Tree()->setCurrentItem(Row(dialog, "VDF 1", "Cutoff"));
+  QTest::keyClick(dialog->Tree(), Qt::Key_Return);
+  ASSERT_TRUE(app->Knobs().Learning());
+  // Left open, the window would keep the editor running without its main window.
+  app->CommandAction(res::kCmdExit)->trigger();
+  EXPECT_FALSE(app->Window()->isVisible());
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_FALSE(app->Knobs().Learning());
+}
+
 TEST_F(Controllers, ASweepWhileTheVdfDialogIsOpenMovesItsControlsAndTheLastDumpCarriesTheLastValue) {
   Map("VDF 1", "Cutoff", 74);
   Map("VDF 1", "Keyboard Tracking Mode", 75);
