@@ -5,6 +5,7 @@
 #include <rtmidi/RtMidi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -17,6 +18,8 @@ namespace {
 
 constexpr const char* kClientName = "ZP-40 Voxandel";
 constexpr const char* kPortName = "out";
+// How long an opened JACK port waits for its connection to be seen.
+constexpr std::chrono::milliseconds kJackConnectionLimit{500};
 
 std::vector<RtMidi::Api> ApisToTry() {
   const char* choice = std::getenv("ZP_MIDI_API");
@@ -160,10 +163,21 @@ bool RtMidiBackend::OpenPort(unsigned index) {
   AwaitProbe();
   if (!out_) return false;
   try {
+    // RtMidi's JACK port is connected to its destination only from a later
+    // period on; until then what it sends is lost. The port counts as open
+    // once the connection carries it, or after a while when that is not to
+    // be seen, rather than never.
+    const bool watch = out_->getCurrentApi() == RtMidi::UNIX_JACK && !out_->isPortOpen();
+    if (watch) jackWatch_.BeforeOpen(kClientName, kPortName, out_->getPortName(index));
     failed_ = false;
     out_->openPort(index, kPortName);
     virtualPort_ = false;
-    return !failed_ && out_->isPortOpen();
+    if (failed_ || !out_->isPortOpen()) return false;
+    if (watch && jackWatch_.AwaitConnection(kJackConnectionLimit) == JackConnectionWatch::Result::Gone) {
+      out_->closePort();
+      return false;
+    }
+    return true;
   } catch (const RtMidiError&) {
     return false;
   }

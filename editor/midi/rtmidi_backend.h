@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "midi/jack_connection_watch.h"
 #include "midi/midi_backend.h"
 
 class RtMidiOut;
@@ -39,6 +40,7 @@ class RtMidiBackend : public MidiBackend {
   void AwaitProbe() const;
   bool Connected();
   std::unique_ptr<RtMidiOut> out_;
+  JackConnectionWatch jackWatch_;  // used on the JACK path only, from OpenPort
   bool failed_ = false;  // set by RtMidi's error callback during a call
   bool virtualPort_ = false;
   bool probeFound_ = false;  // whether the probe reached a MIDI system

@@ -135,16 +135,11 @@ class MidiInputWire : public ::testing::Test {
     options.settingsPath = dir.filePath(QStringLiteral("vxzp.ini"));
     app->Start(options);
     app->Midi().Flush();
-    // The effect levels on sixteen channels, the select and the dump: what
-    // comes after the dump is the input's. (JACK may drop what a port sends
-    // in the period its connection is made; the levels are not counted on.)
-    const auto dumpIn = [&] {
-      const auto got = jack.Received(0, 0);
-      return std::any_of(got.begin(), got.end(), [](const Bytes& m) { return m.size() == 138; });
-    };
-    ASSERT_TRUE(QTest::qWaitFor(dumpIn, 5000));
-    startUp = jack.Received(0, 0).size();
-    ASSERT_LE(startUp, kStartUpMessages);
+    // The effect levels on sixteen channels, the select and the dump, all
+    // of them (the port takes its first message once its connection is
+    // live): what comes after the dump is the input's.
+    startUp = jack.Received(kStartUpMessages).size();
+    ASSERT_EQ(startUp, kStartUpMessages);
   }
   bool InputOpen() {
     return QTest::qWaitFor([&] { return app->MidiIn().Input().IsOpen(); }, 5000);

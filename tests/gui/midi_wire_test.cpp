@@ -561,6 +561,27 @@ TEST_F(MidiWireShell, SendPutsExactlyTheSelectsAndTheDumpOnTheWire) {
   EXPECT_TRUE(jack.Received().empty());
 }
 
+// Each run makes a new JACK port and connects it just before it sends, so
+// the first messages meet a connection only just made: every run's program
+// reaches the wire whole and once, also on a busy machine.
+TEST_F(MidiWireShell, SendTwentyTimesPutsEachProgramOnTheWireOnce) {
+  ASSERT_TRUE(jack.Plug("beta"));
+  const QString zp = ZpFile();
+  const auto once = ProgramOnWire(0, Program());
+  constexpr int kRuns = 20;
+  int whole = 0;
+  std::vector<Bytes> expected;
+  for (int n = 0; n < kRuns; ++n) {
+    const Run run = Vxzp({QStringLiteral("--send"), zp, QStringLiteral("--port"), JackSession::PortOf("beta")});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    expected.insert(expected.end(), once.begin(), once.end());
+    const auto got = jack.ReceivedBy("beta", expected.size(), 1000);
+    if (got == expected) ++whole;
+    expected = got;  // the next run is judged on its own
+  }
+  EXPECT_EQ(whole, kRuns);
+}
+
 TEST_F(MidiWireShell, SendSaysWhichFileOrPortFailedAndExits1) {
   ASSERT_TRUE(jack.Plug("beta"));
   const QString zp = ZpFile();
