@@ -15,6 +15,7 @@
 #include "app/about_box.h"
 #include "app/file_type_registration.h"
 #include "app/main_window.h"
+#include "app/menu_mnemonics.h"
 #include "app/variation_commands.h"
 #include "app/window_position.h"
 #include "dialogs/controllers_dialog.h"
@@ -188,7 +189,10 @@ void EditorApp::BuildMenuBar() {
   std::map<std::pair<std::string_view, std::string_view>, QMenu*> submenus;
   for (const res::MenuItem& item : res::kMenu1) {
     QMenu*& popup = popups[item.popup];
-    if (!popup) popup = bar->addMenu(Q(item.popup));
+    if (!popup) {
+      popup = bar->addMenu(Q(item.popup));
+      WatchMenuMnemonics(popup);
+    }
     QMenu* target = popup;
     if (!item.submenu.empty()) {
       QMenu*& sub = submenus[{item.popup, item.submenu}];

@@ -1,0 +1,15 @@
+#pragma once
+// Two items of one menu may share a mnemonic letter (Edit's "&Redo" and
+// "&Randomize...", "Copy &OSC Parameters" and "M&orph..."). Qt then only
+// moves the highlight between them, and not at all while one of them is
+// greyed, so the letter would never reach the other. Watched by
+// WatchMenuMnemonics, a menu takes such a letter for the one item that is
+// enabled; while both are enabled the letter moves between them as before.
+
+class QMenu;
+
+namespace zp {
+
+void WatchMenuMnemonics(QMenu* menu);
+
+}  // namespace zp
