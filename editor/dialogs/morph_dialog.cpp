@@ -145,7 +145,9 @@ void MorphDialog::Open() {
     if (!platform::PlaceClearOfOwner(this, sizeHint(), owner_, {Side::Below, Side::Right, Side::Left, Side::Above}, 8))
       platform::PlaceAtTemplatePosition(this, owner_, 20, 20);
   }
-  slider_->setFocus();
+  // The slider, or while there is no B to move towards "File...", where B is chosen.
+  if (slider_->isEnabled()) slider_->setFocus();
+  else findChild<QPushButton*>(QStringLiteral("fromFile"))->setFocus();
   platform::ShowOwned(this, owner_);
 }
 

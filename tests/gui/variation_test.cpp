@@ -318,6 +318,14 @@ class Morphing : public Variation {
   ProgramData a{}, b1{}, b2{};
 };
 
+TEST_F(Morphing, WithNoBYetTheFocusIsOnFile) {
+  app->OnCommand(res::kCmdMorph);
+  MorphDialog* m = app->Variations()->Morph();
+  ASSERT_TRUE(m && m->isVisible());
+  ASSERT_FALSE(m->Slider()->isEnabled());
+  EXPECT_EQ(m->focusWidget(), m->findChild<QPushButton*>(QStringLiteral("fromFile")));
+}
+
 TEST_F(Morphing, TheRealSliderPlaysAAndBAtItsEndsAndOkKeepsTheBlendAsOneStep) {
   MorphDialog* m = OpenMorph();
   ASSERT_NE(m, nullptr);
