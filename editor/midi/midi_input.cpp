@@ -8,6 +8,10 @@ namespace zp {
 
 using namespace midi;
 
+namespace {
+constexpr int kPitchBendCentre = 0x40;  // the high byte of 8192, with a low byte of 0
+}  // namespace
+
 void MidiThrough::Route(std::span<const InputMessage> arrivals, MidiOutput& out) {
   bool controllers = false;
   const int channel = out.GetMidiChannel();
@@ -32,13 +36,20 @@ void MidiThrough::Route(std::span<const InputMessage> arrivals, MidiOutput& out)
       }
       case kPitchBend:
       case kChannelPressure:
-        if (passThrough_) out.SendShortMessage(kind + channel, data1, data2);
+        if (!passThrough_) break;
+        out.SendShortMessage(kind + channel, data1, data2);
+        if (kind == kPitchBend) {
+          if (data1 == 0 && data2 == kPitchBendCentre) awayFromRest_.erase(kPitchBend);
+          else awayFromRest_[kPitchBend] = channel;
+        }
         break;
       case kControlChange: {
         controllers = true;
         if (sink_ && sink_->ControllerArrived({m.bytes[0] & 0x0F, data1, data2})) break;
         if (passThrough_ && (data1 == kModulation || data1 == kSustain)) {
           out.SendShortMessage(kControlChange + channel, data1, data2);
+          if (data2 == 0) awayFromRest_.erase(data1);
+          else awayFromRest_[data1] = channel;
         }
         break;
       }
@@ -46,6 +57,14 @@ void MidiThrough::Route(std::span<const InputMessage> arrivals, MidiOutput& out)
     }
   }
   if (controllers && sink_) sink_->ArrivalsEnded();
+}
+
+void MidiThrough::Release(MidiOutput& out) {
+  for (const auto& [what, channel] : awayFromRest_) {
+    if (what == kPitchBend) out.SendShortMessage(kPitchBend + channel, 0, kPitchBendCentre);
+    else out.SendShortMessage(kControlChange + channel, what, 0);
+  }
+  awayFromRest_.clear();
 }
 
 MidiInput::~MidiInput() { Close(); }

@@ -72,11 +72,17 @@ class MidiThrough {
   // What arrived together, in its order; then one ArrivalsEnded when any of
   // it was a control change.
   void Route(std::span<const InputMessage> arrivals, MidiOutput& out);
+  // A sustain pedal held, modulation or pitch bend left away from rest by
+  // what was passed are put back at rest where they went: called as pass-
+  // through ends or the input changes, when the pedal's release or the
+  // wheel's return would no longer reach the module.
+  void Release(MidiOutput& out);
 
  private:
   ControllerSink* sink_ = nullptr;
   bool passThrough_ = true;
   std::map<int, int> heldNotes_;  // note -> the channel its note on went to
+  std::map<int, int> awayFromRest_;  // sustain, modulation or pitch bend -> the channel it went to
 };
 
 // The chosen input port, remembered by name and opened wherever it stands in

@@ -60,6 +60,7 @@ void MidiInputLink::OfferIn(MidiSetupDialog& dialog) {
 void MidiInputLink::Apply(const MidiSetupDialog& dialog, const platform::ProfileFile& settings) {
   ReadSettings();
   const MidiInputSettings chosen{dialog.SelectedInputName(), dialog.PassThrough()};
+  if (!chosen.passThrough || chosen.name != input_.PortName()) through_.Release(out_);
   through_.SetPassThrough(chosen.passThrough);
   if (chosen.name != input_.PortName()) {
     input_.SetPortName(chosen.name);

@@ -95,6 +95,22 @@ TEST_F(MidiThroughTest, PassThroughOffPassesNothing) {
   EXPECT_TRUE(backend.sent.empty());
 }
 
+TEST_F(MidiThroughTest, ReleasePutsAHeldPedalAndMovedWheelsBackAtRestWhereTheyWent) {
+  // Sustain held and the bend moved on channel 5, the modulation moved and back.
+  through.Route(Arrivals({{0xB0, 64, 127}, {0xE0, 0, 96}, {0xB0, 1, 70}, {0xB0, 1, 0}}), out);
+  out.SetMidiChannel(1);
+  backend.sent.clear();
+  through.Release(out);
+  EXPECT_EQ(backend.sent, (std::vector<Bytes>{{0xB4, 64, 0}, {0xE4, 0, 0x40}}));
+  // Once at rest there is nothing more to put back.
+  backend.sent.clear();
+  through.Route(Arrivals({{0xB0, 64, 127}, {0xB0, 64, 0}, {0xE0, 0, 96}, {0xE0, 0, 0x40}}), out);
+  backend.sent.clear();
+  through.Release(out);
+  through.Release(out);
+  EXPECT_TRUE(backend.sent.empty());
+}
+
 TEST_F(MidiThroughTest, ANoteOffGoesWhereItsNoteOnWentAfterAChannelChange) {
   through.Route(Arrivals({{0x90, 60, 100}}), out);
   out.SetMidiChannel(1);

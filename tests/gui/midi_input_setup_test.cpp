@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QStandardItemModel>
+#include <algorithm>
 
 #include "gui/editor_fixture.h"
 #include "midi/midi_setup_dialog.h"
@@ -160,6 +161,22 @@ TEST_F(MidiInputSetup, WhatArrivesTogetherIsOneBatchAndTheSinkTakesControllersFi
   EXPECT_EQ(sink.offered, (std::vector<Bytes>{{0, 1, 10}, {0, 64, 127}, {0, 7, 5}, {1, 1, 20}}));
   EXPECT_EQ(midi.sent, (std::vector<Bytes>{{0x92, 60, 100}, {0xB2, 64, 127}, {0xB2, 1, 20}}));
   app->SetControllerSink(nullptr);
+}
+
+TEST_F(MidiInputSetup, PassThroughTurnedOffLetsGoOfAHeldSustainPedal) {
+  WriteSettings("[ZP-40 Voxandel]\nMIDIPort=1\nMIDIChannel=3\nMIDIInputName=Knobs B\n");
+  StartEditor();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app->MidiIn().Input().IsOpen(); }, 5000));
+  midi.sent.clear();
+  ASSERT_TRUE(input.Play({{0xB0, 64, 127}}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !midi.sent.empty(); }, 5000));
+  // Its release would no longer be passed, and the module would hold every note after.
+  modal.onRun = [&](QDialog& dialog) {
+    PassThroughBox(dialog)->setChecked(false);
+    dialog.accept();
+  };
+  app->OnCommand(res::kCmdMidiSetup);
+  EXPECT_NE(std::find(midi.sent.begin(), midi.sent.end(), Bytes{0xB2, 64, 0}), midi.sent.end());
 }
 
 }  // namespace
