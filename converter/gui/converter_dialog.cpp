@@ -211,6 +211,7 @@ void ConverterDialog::Build() {
   auto* menuButton = new QToolButton(this);
   menuButton->setText(QStringLiteral("\u2630"));
   menuButton->setToolTip(QStringLiteral("More"));
+  menuButton->setAccessibleName(QStringLiteral("More"));  // not the glyph's Unicode name
   menuButton->setPopupMode(QToolButton::InstantPopup);
   menuButton->setMenu(systemMenu_);
   menuButton->setGeometry(ConverterRect(129, 194, 40, 14));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QMenu>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <random>
 
 #include "converter/core/conversions.h"
@@ -112,6 +114,48 @@ TEST_F(ConverterDialogTest, TheProgramIconSitsInItsTwoFrames) {
     if (frame->metaObject() == &QFrame::staticMetaObject && frame->geometry().contains(icon->geometry())) ++frames;
   }
   EXPECT_EQ(frames, 2);
+}
+
+// What a screen reader is told: each list and the viewer by the words over
+// it, the "<<" button by what it does, the buttons by their texts without
+// the mnemonic's mark, and the menu button not by its glyph.
+TEST_F(ConverterDialogTest, ScreenReadersHearEachListAndControlByName) {
+  Write(QStringLiteral("bass.zp"), Program(1));
+  Open();
+  auto* menuButton = dialog->findChild<QToolButton*>();
+  ASSERT_NE(menuButton, nullptr);
+  struct Case {
+    QWidget* control;
+    QAccessible::Role role;
+    const char* name;
+  };
+  const Case cases[] = {
+      {dialog->Control(103), QAccessible::List, "System Exclusive files (*.syx)"},
+      {dialog->Control(113), QAccessible::List, "ZP-40 Voxandel files (*.zp)"},
+      {dialog->Control(115), QAccessible::List, "Directories"},
+      {dialog->Control(106), QAccessible::EditableText, "SysEx viewer (*.syx)"},
+      {dialog->Control(110), QAccessible::Button, "Convert to *.syx"},
+      {dialog->Control(116), QAccessible::Button, "Duplicate *.mid ..."},
+      {dialog->Control(108), QAccessible::Button, "Voxandel"},
+      {dialog->Control(109), QAccessible::Button, "Preferences..."},
+      {dialog->Control(2), QAccessible::Button, "Exit"},
+      {menuButton, QAccessible::ButtonMenu, "More"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.control, nullptr);
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(c.control);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->role(), c.role);
+    EXPECT_EQ(control->text(QAccessible::Name).toStdString(), c.name);
+  }
+  // The rows are read by their names, and the greyed "<<" as greyed.
+  QAccessibleInterface* zp = QAccessible::queryAccessibleInterface(dialog->Control(113));
+  ASSERT_EQ(zp->childCount(), 1);
+  EXPECT_EQ(zp->child(0)->text(QAccessible::Name).toStdString(), "bass.zp");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog->Control(115))->child(0)->text(QAccessible::Name).toStdString(),
+            "[..]");
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(dialog->Control(110))->state().disabled);
 }
 
 TEST_F(ConverterDialogTest, ListsMatchBothCasesAndSelectionCounts) {
