@@ -399,6 +399,13 @@ void ProgramBrowser::Play(int row) {
   RefreshCount();
 }
 
+void ProgramBrowser::PlayCurrent() {
+  const QModelIndex current = list_->currentIndex();
+  if (!current.isValid()) return;
+  chosenByWindow_ = false;
+  Play(current.row());
+}
+
 void ProgramBrowser::SelectQuietly(int row) {
   quiet_ = true;
   if (row < 0) {
@@ -475,6 +482,18 @@ bool ProgramBrowser::eventFilter(QObject* watched, QEvent* event) {
         key->modifiers() == Qt::NoModifier) {
       const int row = key->key() == Qt::Key_Home ? model_->FirstProgramRow() : model_->LastProgramRow();
       if (row >= 0) list_->setCurrentIndex(model_->index(row, 0));
+      PlayCurrent();
+      return true;
+    }
+    // The row the window selected (the first, or the one the filter left)
+    // is not heard until the user moves; a move key that finds no row to
+    // move to, as at the top or in a list of one row, plays it, so that
+    // every program can be heard from the keyboard.
+    if (watched == list_ && MovesTheList(key->key()) && !movingList_) {
+      movingList_ = true;
+      QApplication::sendEvent(list_, key);
+      movingList_ = false;
+      PlayCurrent();
       return true;
     }
     if (watched == list_ && IsTyping(*key)) {

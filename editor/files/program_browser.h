@@ -86,6 +86,8 @@ class ProgramBrowser : public QDialog {
   void TakeArrivals();
   void CurrentRowChanged(int row);
   void Play(int row);
+  // The selected row, unless it is already heard.
+  void PlayCurrent();
   void SelectQuietly(int row);
   void FilterChanged(const QString& text);
   void RefreshCount();
@@ -107,6 +109,7 @@ class ProgramBrowser : public QDialog {
   QPushButton* open_ = nullptr;
   bool quiet_ = false;  // the selection is moved by the window, not the user
   bool chosenByWindow_ = false;  // the selection is still the one the window made
+  bool movingList_ = false;  // a move key is being handed on to the list
   int playing_ = -1;  // the entry auditioned, if it is listed
   QString playingName_;  // and its name, as the count line tells it
   bool placed_ = false;

@@ -279,6 +279,37 @@ TEST_F(Browser, TheFilterNarrowsAsYouTypeAndTheCountFollows) {
   EXPECT_TRUE(TakeSent().empty());
 }
 
+// The row the window selected (the first, or the one the filter leaves) is
+// not heard until a key plays it; a move key that cannot move from it, as in
+// a list of one row, plays it, from the list or from the filter field.
+TEST_F(Browser, AMoveKeyThatLeavesTheSelectionWhereItIsPlaysIt) {
+  const WorkingProgram lead = ProgramWithCutoff(40);
+  // Home and End in the field move its text cursor, not the list.
+  const std::vector<std::pair<Qt::Key, bool>> cases = {
+      {Qt::Key_Down, false},     {Qt::Key_Up, false},      {Qt::Key_Home, false}, {Qt::Key_End, false},
+      {Qt::Key_PageDown, false}, {Qt::Key_Down, true},     {Qt::Key_Up, true},    {Qt::Key_PageUp, true}};
+  for (const auto& [key, inField] : cases) {
+    ProgramBrowser* b = OpenBrowser();
+    ASSERT_NE(b, nullptr);
+    b->FilterField()->setText(QStringLiteral("lead"));
+    ASSERT_EQ(b->ShownRows(), 1);
+    ASSERT_NE(b->Selected(), nullptr);
+    TakeSent();
+    if (inField) QTest::keyClick(b->FilterField(), key);
+    else Key(b, key);
+    EXPECT_EQ(TakeSent(), Sent(lead.program)) << key << inField;
+    EXPECT_EQ(app->Model().Shown(), lead.program) << key << inField;
+    EXPECT_EQ(b->CountLabel()->text(), QStringLiteral("1 of 7 programs; playing lead.syx")) << key << inField;
+    // Once heard, the same key sends nothing more.
+    if (inField) QTest::keyClick(b->FilterField(), key);
+    else Key(b, key);
+    EXPECT_TRUE(TakeSent().empty()) << key << inField;
+    ExpectTheDocumentUntouched("after the key");
+    Key(b, Qt::Key_Escape);
+    b->FilterField()->clear();
+  }
+}
+
 TEST_F(Browser, TheFolderChosenInTheWindowIsRememberedAndTheWindowsPlaceToo) {
   QTemporaryDir other;
   QFile f(other.filePath(QStringLiteral("pad.syx")));
