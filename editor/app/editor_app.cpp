@@ -537,14 +537,22 @@ Answer EditorApp::AskSaveChanges(std::string_view text) {
 
 void EditorApp::ShowFileWarning(std::string_view text) { ShowWarning(Q(text)); }
 
+// The document's file name in the folder its file is in, so that Open and
+// Save As start beside the file wherever it came from (the command line, a
+// drop, the browser), not in a folder where no file has that name.
+QString EditorApp::BesideDocumentFile(std::string_view name) const {
+  if (name.empty() || !document_.HasFile()) return Q(name);
+  return QFileInfo(Q(document_.CurrentPath())).dir().filePath(Q(name));
+}
+
 std::optional<std::string> EditorApp::ChooseOpenPath(std::string_view initialName) {
-  const auto path = ui_.files.ChooseOpen(window_.get(), Q(initialName), grayMode_);
+  const auto path = ui_.files.ChooseOpen(window_.get(), BesideDocumentFile(initialName), grayMode_);
   if (!path) return std::nullopt;
   return S(*path);
 }
 
 std::optional<std::string> EditorApp::ChooseSavePath(std::string_view initialName) {
-  const auto path = ui_.files.ChooseSave(window_.get(), Q(initialName), grayMode_);
+  const auto path = ui_.files.ChooseSave(window_.get(), BesideDocumentFile(initialName), grayMode_);
   if (!path) return std::nullopt;
   return S(*path);
 }

@@ -128,6 +128,7 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   void WatchPortFromNowOn();
   void WatchPort();
   void OpenHandedFiles();
+  QString BesideDocumentFile(std::string_view name) const;
 
   // DocumentUi
   Answer AskSaveChanges(std::string_view text) override;

@@ -1,6 +1,7 @@
 #include "files/file_dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "platform/gui/gray_look.h"
 #include "resources/strings.h"
@@ -22,7 +23,7 @@ QString SuffixOf(const QString& filter) {
   return filter == QLatin1String(res::kSyxFilterText) ? QStringLiteral("syx") : QStringLiteral("zp");
 }
 
-std::optional<QString> Run(QWidget* owner, const QString& initialName, bool grayMode, bool save) {
+std::optional<QString> Run(QWidget* owner, const QString& initialName, bool grayMode, bool save, QString& folder) {
   QFileDialog dialog(owner);
   // Qt's own dialog: it matches the filter patterns without regard to case,
   // so "*.ZP" finds bass.zp; the desktop's native one would not.
@@ -43,10 +44,15 @@ std::optional<QString> Run(QWidget* owner, const QString& initialName, bool gray
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
   }
+  // Each dialog starts where the last one chose its file, as a user expects
+  // after saving a program in a folder; a full path starts in its own folder.
+  if (!folder.isEmpty()) dialog.setDirectory(folder);
   if (!initialName.isEmpty()) dialog.selectFile(initialName);
   platform::ApplyGrayLook(&dialog, grayMode);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().front();
+  const QString chosen = dialog.selectedFiles().front();
+  folder = QFileInfo(chosen).absolutePath();
+  return chosen;
 }
 
 }  // namespace
@@ -77,11 +83,11 @@ std::optional<QString> FileDialogs::ChooseFolder(QWidget* owner, const QString& 
 }
 
 std::optional<QString> QtFileDialogs::ChooseOpen(QWidget* owner, const QString& initialName, bool grayMode) {
-  return Run(owner, initialName, grayMode, false);
+  return Run(owner, initialName, grayMode, false, folder_);
 }
 
 std::optional<QString> QtFileDialogs::ChooseSave(QWidget* owner, const QString& initialName, bool grayMode) {
-  return Run(owner, initialName, grayMode, true);
+  return Run(owner, initialName, grayMode, true, folder_);
 }
 
 }  // namespace zp

@@ -160,6 +160,19 @@ TEST_F(EditorShell, YesThenCancelledSaveAsStopsTheNew) {
   EXPECT_TRUE(app->Doc().ProgramModified());
 }
 
+// Open and Save As are shown the document's file name in the folder its
+// file is in, so they start beside a file opened from the command line.
+TEST_F(EditorShell, OpenAndSaveAsStartBesideTheDocumentsFile) {
+  const QString file = Path(QStringLiteral("Warm Pad.zp"));
+  WriteFile(file, ProgramFileBytes(0x01, 50));
+  StartEditor(file);
+  files.openAnswers = {QString()};
+  files.saveAnswers = {QString()};
+  QTest::keyClick(app->Window(), Qt::Key_O, Qt::ControlModifier);
+  app->Doc().SaveProgramAs();
+  EXPECT_EQ(files.asked, (QStringList{"open " + file, "save " + file}));
+}
+
 TEST_F(EditorShell, WindowPositionIsReadAtStartAndWrittenAtClose) {
   WriteSettings("[ZP-40 Voxandel]\nPosX=40\nPosY=30\n");
   StartEditor();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QFileDialog>
@@ -79,6 +80,47 @@ TEST(FileDialogs, SaveAsOffersSysExFilesAndTheirExtension) {
     const auto chosen = dialogs.ChooseSave(nullptr, c.initial, false);
     ASSERT_TRUE(chosen.has_value()) << c.typed.toStdString();
     EXPECT_EQ(*chosen, dir.filePath(c.saved));
+  }
+}
+
+// Open and Save As start in the folder of the file the last of them chose,
+// and a full path starts in its own folder with only the name in the field,
+// so the name shown is one of a file beside it.
+TEST(FileDialogs, StartWhereTheLastFileWasChosenOrInTheFolderOfAFullPath) {
+  QTemporaryDir saved, other;
+  QFile(other.filePath(QStringLiteral("far.zp"))).open(QIODevice::WriteOnly);
+  zp::QtFileDialogs dialogs;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(saved.filePath(QStringLiteral("bee.zp")));
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  ASSERT_EQ(dialogs.ChooseSave(nullptr, QString(), false), saved.filePath(QStringLiteral("bee.zp")));
+  const struct {
+    bool save;
+    QString initial, folder, name;
+  } cases[] = {
+      {false, QStringLiteral("bee.zp"), saved.path(), QStringLiteral("bee.zp")},
+      {false, QString(), saved.path(), QString()},
+      {true, QStringLiteral("bee.zp"), saved.path(), QStringLiteral("bee.zp")},
+      {false, other.filePath(QStringLiteral("far.zp")), other.path(), QStringLiteral("far.zp")},
+  };
+  for (const auto& c : cases) {
+    QString folder, name;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      folder = dialog->directory().absolutePath();
+      if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name = edit->text();
+      dialog->reject();
+    });
+    EXPECT_FALSE((c.save ? dialogs.ChooseSave(nullptr, c.initial, false)
+                         : dialogs.ChooseOpen(nullptr, c.initial, false)).has_value());
+    EXPECT_EQ(folder, QDir(c.folder).absolutePath()) << c.initial.toStdString();
+    EXPECT_EQ(name, c.name) << c.initial.toStdString();
   }
 }
 
