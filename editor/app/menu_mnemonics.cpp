@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QList>
 #include <QMenu>
 #include <QObject>
 
@@ -26,6 +27,7 @@ class MnemonicWatch : public QObject {
     int sharing = 0;
     QAction* enabled = nullptr;
     int enabledCount = 0;
+    QList<QAction*> choosable;  // the enabled ones, in the menu's order
     for (QAction* action : menu_->actions()) {
       if (action->isSeparator() || !action->isVisible()) continue;
       const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
@@ -34,10 +36,23 @@ class MnemonicWatch : public QObject {
       if (action->isEnabled()) {
         enabled = action;
         ++enabledCount;
+        choosable.push_back(action);
       }
     }
-    // A letter of its own, or shared by items that can all be chosen: Qt's way.
-    if (sharing < 2 || enabledCount != 1) return false;
+    // A letter of its own, or one whose items are all greyed: Qt's way.
+    if (sharing < 2 || enabledCount == 0) return false;
+    if (enabledCount > 1) {
+      // The highlight goes to the next of them and nothing opens. Qt's own
+      // move opens a submenu it lands on, which then takes the next letter
+      // (and Return runs the submenu's first item); Down moves without that.
+      const qsizetype at = choosable.indexOf(menu_->activeAction());
+      QAction* next = choosable[(at + 1) % choosable.size()];
+      for (qsizetype step = 0; step < menu_->actions().size() && menu_->activeAction() != next; ++step) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(menu_, &down);
+      }
+      return true;
+    }
     menu_->setActiveAction(enabled);
     if (enabled->menu()) {
       // A submenu opens as the Right key opens it.
