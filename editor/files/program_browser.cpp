@@ -454,6 +454,10 @@ void ProgramBrowser::OpenSelected() {
   const std::string path = entry->path;
   const std::size_t dump = entry->dump;
   handlers_.open(path, dump);
+  // The question about unsaved changes, and the box of a file refused,
+  // belong to the main window, which the window manager makes active as
+  // they close: the keys go back to the browser, where the user was.
+  if (isVisible()) activateWindow();
 }
 
 void ProgramBrowser::AuditionEnded() {

@@ -1,7 +1,8 @@
 // The program browser under a real window manager: opened by its keys,
 // owned by the main window, worked with real arrow keys that each play one
 // program on the panels and the port, Escape that gives the document's
-// program back, and its place kept when it opens again.
+// program back, its place kept when it opens again, and the keys its own
+// again once the question before opening a program is answered.
 
 #include <QDir>
 #include <QRegularExpression>
@@ -11,8 +12,10 @@
 
 #include "files/program_browser.h"
 #include "gui/editor_fixture.h"
+#include "platform/gui/message_box.h"
 #include "program/program_dump.h"
 #include "support/x_display.h"
+#include "support/x_message_box_user.h"
 #include "support/x_windows.h"
 
 namespace zp::testing {
@@ -79,8 +82,22 @@ class BrowserOnScreen : public EditorFixture {
     return dumps;
   }
 
+  // The editor again, with the message boxes the user sees.
+  void StartWithRealBoxes() {
+    TearDown();
+    app = std::make_unique<EditorApp>(midi, UiServices{realBoxes, modal, files});
+    app->Midi().SetClock(wireClock);
+    StartOptions options;
+    options.programPath = QStringLiteral("/usr/bin/vxzp");
+    options.settingsPath = SettingsPath();
+    app->Start(options);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->Window()));
+    SettledFrameTopLeft(ClientWindow(app->Window()));
+  }
+
   QString folder;
   std::vector<WorkingProgram> programs;
+  platform::QtMessageBoxes realBoxes;
 };
 
 TEST_F(BrowserOnScreen, RealArrowKeysPlayEachProgramOnceOnThePanelsAndEscapeGivesTheDocumentBack) {
@@ -144,6 +161,34 @@ TEST_F(BrowserOnScreen, ItOpensAgainWhereItWasMoved) {
   browser = OpenByKeys();
   ASSERT_NE(browser, nullptr);
   EXPECT_EQ(SettledFrameTopLeft(ClientWindow(browser)), at);
+}
+
+// The question about unsaved changes belongs to the main window, which the
+// window manager makes active as the box closes; whatever the answer, the
+// arrow keys go on in the browser.
+TEST_F(BrowserOnScreen, OnceTheQuestionOfEnterIsAnsweredTheKeysAreTheBrowsersAgain) {
+  StartWithRealBoxes();
+  app->Doc().SetProgramModified();
+  ProgramBrowser* browser = OpenByKeys();
+  ASSERT_NE(browser, nullptr);
+  // Cancel (Escape) keeps the document; No opens the program. The box is
+  // answered from inside its own loop, which runs within the Return's
+  // handling until the box closes.
+  for (const char* answer : {"Escape", "n"}) {
+    BoxUser user({Keys(answer)});
+    XKeys({QStringLiteral("Down")});
+    XKeys({QStringLiteral("Return")});
+    ASSERT_TRUE(WaitUntil([&] { return user.Done() && !QApplication::activeModalWidget(); })) << answer;
+    EXPECT_EQ(user.texts.size(), 1) << answer;
+    EXPECT_TRUE(WaitUntil([&] { return browser->isActiveWindow(); }))
+        << answer << ": the keys stayed with the main window";
+  }
+  EXPECT_EQ(app->Window()->windowTitle(), QStringLiteral("ZP-40 Voxandel [Program 3.syx]"));
+  Dumps();
+  XKeys({QStringLiteral("Up")});
+  ASSERT_TRUE(WaitUntil([&] { return midi.sent.size() >= 4; }));
+  Pump(100);
+  EXPECT_EQ(Dumps(), Sent(programs[1].program));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,7 +11,6 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <deque>
 
 #include "converter/gui/converter_dialog.h"
@@ -20,6 +18,7 @@
 #include "platform/gui/message_box.h"
 #include "program/program_buffers.h"
 #include "support/x_display.h"
+#include "support/x_message_box_user.h"
 
 namespace zp::testing {
 namespace {
@@ -27,52 +26,6 @@ namespace {
 using platform::MsgAnswer;
 using platform::MsgButtons;
 using platform::MsgIcon;
-
-// One user action on a box: keys as xdotool names them, or a click on one
-// of its buttons.
-struct Action {
-  QString keys;
-  QMessageBox::StandardButton click = QMessageBox::NoButton;
-};
-Action Keys(const char* keys) { return {QString::fromLatin1(keys)}; }
-Action Click(QMessageBox::StandardButton button) { return {QString(), button}; }
-
-// Works each message box as it comes up and has the focus, one action at a
-// time, from inside the box's own event loop.
-class BoxUser {
- public:
-  explicit BoxUser(std::deque<Action> actions) : actions_(std::move(actions)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-    timer_.start(50);
-  }
-  bool Done() const { return actions_.empty(); }
-  QStringList texts;  // the text of the box each action went to
-
- private:
-  void Tick() {
-    if (busy_ || actions_.empty()) return;
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible() || !box->isActiveWindow()) return;
-    busy_ = true;
-    const Action action = actions_.front();
-    actions_.pop_front();
-    texts << box->text();
-    if (action.click != QMessageBox::NoButton) {
-      QAbstractButton* button = box->button(action.click);
-      EXPECT_NE(button, nullptr) << "the box has no such button";
-      if (button) XClick(box->windowHandle(), button->mapTo(box, button->rect().center()));
-    } else {
-      XKeys({action.keys});
-    }
-    // A box that stays open takes the next action only once this one is through.
-    Pump(200);
-    busy_ = false;
-  }
-
-  std::deque<Action> actions_;
-  QTimer timer_;
-  bool busy_ = false;
-};
 
 class RealMessageBoxes : public ::testing::Test {
  protected:
@@ -101,7 +54,7 @@ TEST_F(RealMessageBoxes, EveryAnswerOfEveryKind) {
   struct Case {
     const char* name;
     MsgButtons buttons;
-    std::deque<Action> actions;
+    std::deque<BoxAction> actions;
     MsgAnswer answer;
   };
   const Case cases[] = {
