@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -94,6 +95,14 @@ MorphDialog::MorphDialog(ProgramModel& model, Handlers handlers, FileDialogs& fi
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   ok_ = buttons->button(QDialogButtonBox::Ok);
+  // Qt's own texts carry no mnemonic and its style adds pictures: give OK
+  // and Cancel the letters and the plain look of every other window's, so
+  // Alt+O keeps the blend as it does in the parameter dialogs.
+  QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
+  ok_->setText(QStringLiteral("&OK"));
+  cancel->setText(QStringLiteral("&Cancel"));
+  ok_->setIcon(QIcon());
+  cancel->setIcon(QIcon());
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

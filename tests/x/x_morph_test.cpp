@@ -1,6 +1,7 @@
 // The Morph window under a real window manager: owned by the main window,
 // B chosen with its real mnemonic, and real keys on its slider that each
-// send one blend and show it on the panels; Escape gives A back.
+// send one blend and show it on the panels; Escape gives A back, Alt+O keeps
+// the blend.
 
 #include <QLabel>
 #include <QPushButton>
@@ -119,6 +120,28 @@ TEST_F(MorphOnScreen, OwnedByTheMainWindowItsSliderSendsAndShowsEachStepOfRealKe
   EXPECT_TRUE(Screen() == documentShown) << "Escape left the blend on the panels";
   EXPECT_EQ(app->Model().Committed(), a);
   EXPECT_EQ(app->Model().UndoSteps(), 0u);
+}
+
+TEST_F(MorphOnScreen, AltOKeepsTheBlendAsOneStepAndItsButtonsLookLikeEveryOtherWindows) {
+  app->OnCommand(res::kCmdMorph);
+  MorphDialog* m = app->Variations()->Morph();
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return m->isVisible(); }));
+  SettledFrameTopLeft(ClientWindow(m));
+  ASSERT_TRUE(Activate(*m));
+  for (QPushButton* button : m->findChildren<QPushButton*>()) {
+    EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+  }
+  files.openAnswers = {Path(QStringLiteral("b.syx"))};
+  XKeys({QStringLiteral("alt+f")});
+  ASSERT_TRUE(WaitUntil([&] { return m->B().has_value(); }));
+  XKeys({QStringLiteral("alt+p"), QStringLiteral("End")});
+  ASSERT_TRUE(WaitUntil([&] { return m->Slider()->value() == kMorphPositionMax; }));
+
+  XKeys({QStringLiteral("alt+o")});
+  ASSERT_TRUE(WaitUntil([&] { return !m->isVisible(); }));
+  EXPECT_EQ(app->Model().Committed(), Morph(a, b, ParamLocks::Default(), kMorphPositionMax));
+  EXPECT_EQ(app->Model().UndoSteps(), 1u);
 }
 
 }  // namespace
