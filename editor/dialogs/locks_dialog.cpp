@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 
+#include "dialogs/ok_cancel_buttons.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/gray_look.h"
 #include "platform/gui/window_placement.h"
@@ -102,9 +103,8 @@ LocksDialog::LocksDialog(const ParamLocks& locks, int strength, bool grayMode, Q
   strengthLabel->setBuddy(strength_);
   auto* strengthHint = new QLabel(QStringLiteral("(1 changes a parameter or two a little, 10 many and more)"), this);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  // C is Lo&ck's: Cancel goes by Escape.
+  QDialogButtonBox* buttons = OkCancelButtons(this, QStringLiteral("Cancel"));
 
   auto* quick = new QHBoxLayout;
   quick->addWidget(setLabel);

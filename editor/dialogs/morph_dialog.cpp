@@ -5,13 +5,13 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/ui_services.h"
+#include "dialogs/ok_cancel_buttons.h"
 #include "files/program_folder.h"
 #include "files/program_import.h"
 #include "platform/gui/dialog_units.h"
@@ -93,18 +93,8 @@ MorphDialog::MorphDialog(ProgramModel& model, Handlers handlers, FileDialogs& fi
   positionLabel_ = new QLabel(this);
   positionLabel_->setObjectName(QStringLiteral("positionText"));
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  QDialogButtonBox* buttons = OkCancelButtons(this);
   ok_ = buttons->button(QDialogButtonBox::Ok);
-  // Qt's own texts carry no mnemonic and its style adds pictures: give OK
-  // and Cancel the letters and the plain look of every other window's, so
-  // Alt+O keeps the blend as it does in the parameter dialogs.
-  QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
-  ok_->setText(QStringLiteral("&OK"));
-  cancel->setText(QStringLiteral("&Cancel"));
-  ok_->setIcon(QIcon());
-  cancel->setIcon(QIcon());
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* grid = new QGridLayout;
   grid->addWidget(aLabel, 0, 0);

@@ -268,6 +268,26 @@ TEST_F(Variation, TheLocksDialogKeepsItsChoicesInTheSettingsForTheNextRun) {
   EXPECT_EQ(strength, 7);
 }
 
+// Its buttons are lettered and plain, as every other window's (the Morph
+// window's, made the same way, are worked by real Alt+O in the X tests);
+// C is Lo&ck's, so Cancel goes by Escape.
+TEST_F(Variation, TheLocksDialogsOkAndCancelAreLetteredAndHaveNoPictures) {
+  StartEditor();
+  bool ran = false;
+  modal.onRun = [&](QDialog& d) {
+    ran = true;
+    for (QPushButton* button : d.findChildren<QPushButton*>()) {
+      EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+    }
+    auto* box = d.findChild<QDialogButtonBox*>();
+    EXPECT_EQ(box->button(QDialogButtonBox::Ok)->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(box->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+  };
+  app->OnCommand(res::kCmdLocks);
+  modal.onRun = nullptr;
+  EXPECT_TRUE(ran);
+}
+
 TEST_F(Variation, ADamagedLocksLineReadsAsTheDefaultsAndStaysUntilTheLocksChange) {
   WriteSettings("[ZP-40 Voxandel]\nMIDIPort=1\n[Variation]\nLocks=OSC Basic/Nonsense\nMutateStrength=42\n");
   StartEditor();
