@@ -10,6 +10,7 @@ using namespace midi;
 
 namespace {
 constexpr int kPitchBendCentre = 0x40;  // the high byte of 8192, with a low byte of 0
+constexpr int kReleaseVelocity = 0x40;  // a note off's velocity when the keyboard gives none
 }  // namespace
 
 void MidiThrough::Route(std::span<const InputMessage> arrivals, MidiOutput& out) {
@@ -60,6 +61,8 @@ void MidiThrough::Route(std::span<const InputMessage> arrivals, MidiOutput& out)
 }
 
 void MidiThrough::Release(MidiOutput& out) {
+  for (const auto& [note, channel] : heldNotes_) out.SendShortMessage(kNoteOff + channel, note, kReleaseVelocity);
+  heldNotes_.clear();
   for (const auto& [what, channel] : awayFromRest_) {
     if (what == kPitchBend) out.SendShortMessage(kPitchBend + channel, 0, kPitchBendCentre);
     else out.SendShortMessage(kControlChange + channel, what, 0);
@@ -116,8 +119,8 @@ void MidiInput::Reopen() {
   OpenNow();
 }
 
-void MidiInput::WatchPort() {
-  if (name_.empty() || opening_) return;
+bool MidiInput::WatchPort() {
+  if (name_.empty() || opening_) return false;
   Settle();
   const bool there = FindPortName(backend_.InputPortNames(), name_).has_value();
   if (open_ && !there) {
@@ -125,9 +128,10 @@ void MidiInput::WatchPort() {
     // open: its going is seen here, and its coming back opens it again.
     backend_.Close();
     open_ = false;
-  } else if (!open_ && there) {
-    OpenNow();
+    return true;
   }
+  if (!open_ && there) OpenNow();
+  return false;
 }
 
 std::vector<std::string> MidiInput::InputPortNames() {

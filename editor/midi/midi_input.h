@@ -72,10 +72,11 @@ class MidiThrough {
   // What arrived together, in its order; then one ArrivalsEnded when any of
   // it was a control change.
   void Route(std::span<const InputMessage> arrivals, MidiOutput& out);
-  // A sustain pedal held, modulation or pitch bend left away from rest by
-  // what was passed are put back at rest where they went: called as pass-
-  // through ends or the input changes, when the pedal's release or the
-  // wheel's return would no longer reach the module.
+  // Notes held, a sustain pedal held, modulation or pitch bend left away
+  // from rest by what was passed are let go of and put back at rest where
+  // they went: called as pass-through ends, the input changes or the input
+  // goes, when the keys' note offs, the pedal's release or the wheel's
+  // return would no longer reach the module.
   void Release(MidiOutput& out);
 
  private:
@@ -110,9 +111,9 @@ class MidiInput {
   void Reopen();
   bool IsOpen() const { return open_; }
   // One look at the MIDI system's ports, about once a second: a port that
-  // went is closed, one that came back is opened. Nothing while an open in
-  // the background is still running.
-  void WatchPort();
+  // went is closed (and true is returned), one that came back is opened.
+  // Nothing while an open in the background is still running.
+  bool WatchPort();
   std::vector<std::string> InputPortNames();
   void Close();
 

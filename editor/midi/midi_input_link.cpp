@@ -9,7 +9,13 @@ MidiInputLink::MidiInputLink(MidiInputBackend& backend, MidiOutput& out) : input
   // One queued call for all that arrives before it runs.
   input_.SetWake([this] { QMetaObject::invokeMethod(this, [this] { Drain(); }, Qt::QueuedConnection); });
   watch_.setInterval(1000);
-  connect(&watch_, &QTimer::timeout, this, [this] { input_.WatchPort(); });
+  connect(&watch_, &QTimer::timeout, this, [this] {
+    // A keyboard unplugged with keys or the pedal down sends no more note
+    // offs: what it left sounding is let go of, after what it sent before.
+    if (!input_.WatchPort()) return;
+    Drain();
+    through_.Release(out_);
+  });
 }
 
 MidiInputLink::~MidiInputLink() { Shutdown(); }

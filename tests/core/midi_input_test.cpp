@@ -95,16 +95,22 @@ TEST_F(MidiThroughTest, PassThroughOffPassesNothing) {
   EXPECT_TRUE(backend.sent.empty());
 }
 
-TEST_F(MidiThroughTest, ReleasePutsAHeldPedalAndMovedWheelsBackAtRestWhereTheyWent) {
-  // Sustain held and the bend moved on channel 5, the modulation moved and back.
-  through.Route(Arrivals({{0xB0, 64, 127}, {0xE0, 0, 96}, {0xB0, 1, 70}, {0xB0, 1, 0}}), out);
+TEST_F(MidiThroughTest, ReleaseLetsGoOfHeldKeysAndPutsAHeldPedalAndMovedWheelsBackAtRestWhereTheyWent) {
+  // Two keys down and one up again, sustain held and the bend moved on
+  // channel 5, the modulation moved and back.
+  through.Route(Arrivals({{0x90, 60, 100}, {0x90, 64, 90}, {0x90, 67, 80}, {0x80, 64, 0}, {0xB0, 64, 127},
+                          {0xE0, 0, 96}, {0xB0, 1, 70}, {0xB0, 1, 0}}),
+                out);
   out.SetMidiChannel(1);
   backend.sent.clear();
   through.Release(out);
-  EXPECT_EQ(backend.sent, (std::vector<Bytes>{{0xB4, 64, 0}, {0xE4, 0, 0x40}}));
-  // Once at rest there is nothing more to put back.
+  EXPECT_EQ(backend.sent,
+            (std::vector<Bytes>{{0x84, 60, 0x40}, {0x84, 67, 0x40}, {0xB4, 64, 0}, {0xE4, 0, 0x40}}));
+  // Once let go of and at rest there is nothing more to put back.
   backend.sent.clear();
-  through.Route(Arrivals({{0xB0, 64, 127}, {0xB0, 64, 0}, {0xE0, 0, 96}, {0xE0, 0, 0x40}}), out);
+  through.Route(Arrivals({{0x90, 60, 100}, {0x90, 60, 0}, {0xB0, 64, 127}, {0xB0, 64, 0}, {0xE0, 0, 96},
+                          {0xE0, 0, 0x40}}),
+                out);
   backend.sent.clear();
   through.Release(out);
   through.Release(out);
@@ -174,11 +180,13 @@ TEST(MidiInput, APortThatGoesIsClosedAndOpenedAgainWhenItIsBack) {
   input.OpenInBackground();
   input.InputPortNames();  // once the open in the background is done
   ASSERT_TRUE(input.IsOpen());
+  EXPECT_FALSE(input.WatchPort()) << "still there";
   backend.SetPorts({"Keys A"});
-  input.WatchPort();
+  EXPECT_TRUE(input.WatchPort()) << "the look that finds it gone says so";
   EXPECT_FALSE(input.IsOpen());
+  EXPECT_FALSE(input.WatchPort()) << "once";
   backend.SetPorts({"Other", "Keys A", "Knobs B"});
-  input.WatchPort();
+  EXPECT_FALSE(input.WatchPort());
   EXPECT_TRUE(input.IsOpen());
   EXPECT_EQ(backend.Events().back(), "open 2");
 }

@@ -179,5 +179,19 @@ TEST_F(MidiInputSetup, PassThroughTurnedOffLetsGoOfAHeldSustainPedal) {
   EXPECT_NE(std::find(midi.sent.begin(), midi.sent.end(), Bytes{0xB2, 64, 0}), midi.sent.end());
 }
 
+// A keyboard unplugged with a key and the pedal down sends no note off and
+// no release: the module would hold them until All Notes Off.
+TEST_F(MidiInputSetup, AnInputThatGoesLetsGoOfTheKeysAndThePedalItLeftDown) {
+  WriteSettings("[ZP-40 Voxandel]\nMIDIPort=1\nMIDIChannel=3\nMIDIInputName=Knobs B\n");
+  StartEditor();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app->MidiIn().Input().IsOpen(); }, 5000));
+  midi.sent.clear();
+  ASSERT_TRUE(input.Play({{0x90, 60, 100}, {0xB0, 64, 127}}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return midi.sent.size() == 2; }, 5000));
+  input.SetPorts({"Keys A"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !app->MidiIn().Input().IsOpen(); }, 5000));
+  EXPECT_EQ(midi.sent, (std::vector<Bytes>{{0x92, 60, 100}, {0xB2, 64, 127}, {0x82, 60, 0x40}, {0xB2, 64, 0}}));
+}
+
 }  // namespace
 }  // namespace zp::testing

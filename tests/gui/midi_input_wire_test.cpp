@@ -280,7 +280,9 @@ TEST_F(MidiInputWire, AnInputMissingAtStartOrTakenAwayIsOpenedWhenItIsBack) {
   ASSERT_TRUE(jack.PlugSource(kKeys));
   ASSERT_TRUE(InputOpen());
   ASSERT_TRUE(jack.Feed(kKeys, {{0x80, 60, 0}}));
-  EXPECT_EQ(After(2), (std::vector<Bytes>{{0x91, 60, 100}, {0x81, 60, 0}}));
+  // The key left down as the keyboard went was let go of then; the note off
+  // the keyboard sends once it is back goes out too, and changes nothing.
+  EXPECT_EQ(After(3), (std::vector<Bytes>{{0x91, 60, 100}, {0x81, 60, 0x40}, {0x81, 60, 0}}));
   EXPECT_TRUE(boxes.shown.empty());
 }
 
