@@ -128,11 +128,28 @@ void SaveControllerChanges(const platform::ProfileFile& settings, const Controll
   }
 }
 
+namespace {
+
+// a + (b - a) * num / den, rounded to the nearest; num and den not negative.
+int Between(int a, int b, int num, int den) {
+  const int step = (b - a) * num;
+  return a + (step >= 0 ? (step + den / 2) / den : -((-step + den / 2) / den));
+}
+
+}  // namespace
+
 int ScaleControllerValue(ValueRange range, ParamKind kind, int controllerValue) {
   const int v = std::clamp(controllerValue, 0, kControllerValues - 1);
   const int span = range.max - range.min;
-  if (kind == ParamKind::Number) return range.min + (v * span + (kControllerValues - 1) / 2) / (kControllerValues - 1);
-  return range.min + v * (span + 1) / kControllerValues;
+  if (kind != ParamKind::Number) return range.min + v * (span + 1) / kControllerValues;
+  // A range around 0 has its 0 at the knob's centre, 64, where a knob's
+  // detent is: each half is scaled on its own.
+  constexpr int kCentre = kControllerValues / 2;
+  if (range.min == -range.max && range.max > 0) {
+    return v <= kCentre ? Between(range.min, 0, v, kCentre)
+                        : Between(0, range.max, v - kCentre, kControllerValues - 1 - kCentre);
+  }
+  return Between(range.min, range.max, v, kControllerValues - 1);
 }
 
 bool KnobEditable(const ProgramData& program, const ParamDescriptor& d) {

@@ -75,8 +75,9 @@ void SaveControllerChanges(const platform::ProfileFile& settings, const Controll
                            const ControllerMap& after);
 
 // A controller value 0-127 as a value of `range`: a number linearly, rounded
-// to the nearest (0 the minimum, 127 the maximum); a choice by equal bands of
-// the 128 values, one band each, in order.
+// to the nearest (0 the minimum, 127 the maximum; a range around 0, such as
+// -99..+99, in two halves with its 0 at 64); a choice by equal bands of the
+// 128 values, one band each, in order.
 int ScaleControllerValue(ValueRange range, ParamKind kind, int controllerValue);
 // Whether a knob may set the parameter in this program: a dialog shows it,
 // and it is open to edit there in the program's mode (OSC2's only in Double).

@@ -54,8 +54,15 @@ TEST(ControllerScaling, NumbersLinearlyChoicesByBandsInTheRangeTheModeOffers) {
       {"VDF 1", "Cutoff", OscMode::Single, 1, 1},    // 0.78 rounded
       {"VDF 1", "Attack Level", OscMode::Single, 0, -99},
       {"VDF 1", "Attack Level", OscMode::Single, 127, 99},
-      {"VDF 1", "Attack Level", OscMode::Single, 63, -1},
+      // A range around 0 has its 0 at the knob's centre, each half linear.
+      {"VDF 1", "Attack Level", OscMode::Single, 64, 0},
+      {"VDF 1", "Attack Level", OscMode::Single, 63, -2},  // -99 + 97.45
+      {"VDF 1", "Attack Level", OscMode::Single, 65, 2},   // 1.57
+      {"VDF 1", "Attack Level", OscMode::Single, 32, -49},  // -49.5, halves up
       {"OSC Basic", "Interval", OscMode::Double, 64, 0},
+      {"OSC Basic", "Interval", OscMode::Double, 63, 0},  // -12 + 11.8
+      {"OSC Basic", "Interval", OscMode::Double, 0, -12},
+      {"OSC Basic", "Interval", OscMode::Double, 127, 12},
       {"VDF 1", "Keyboard Tracking Center Key", OscMode::Single, 60, 60},
       {"Pitch MG 1", "Frequency Mod AFT + Mod1", OscMode::Single, 127, 9},
       // Two values: the lower half and the upper half.
