@@ -204,8 +204,12 @@ void ProgUser::focusInEvent(QFocusEvent* event) {
 }
 
 void ProgUser::focusOutEvent(QFocusEvent* event) {
-  // Another window for a while (a dialog, a menu): the mark comes back with the focus.
-  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) focusShown_ = false;
+  // Another window for a while (a dialog, a menu), or the menu bar, which
+  // takes the keys from Alt and a menu's letter until Escape or a chosen
+  // item: the mark comes back with the focus.
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason)
+    focusShown_ = false;
   update();
 }
 

@@ -16,6 +16,7 @@
 #include "dialogs/param_dialog.h"
 #include "files/program_file.h"
 #include "gui/editor_fixture.h"
+#include "panel/prog_user.h"
 #include "program/program_dump.h"
 #include "resources/menu_table.h"
 #include "support/x_display.h"
@@ -182,6 +183,34 @@ TEST_F(HistoryOnScreen, TheEditMenuShowsTheStepsAndGreysWhatIsNotOffered) {
   EXPECT_TRUE(app->CommandAction(res::kCmdCompare)->isChecked());
   MainKeys({QStringLiteral("Escape"), QStringLiteral("Escape"), QStringLiteral("ctrl+k")});
   EXPECT_TRUE(app->CommandAction(res::kCmdUndo)->isEnabled());
+}
+
+// The menu bar takes the keys from Alt+E until Escape (twice) or a chosen
+// item gives them back, as a menu opened by the mouse takes them for a while:
+// the panel marked by Tab shows its mark again and the next Tab goes on.
+TEST_F(HistoryOnScreen, TheFocusMarkComesBackWhenTheMenuBarGivesBackTheKeys) {
+  ChangeInDialog(106, 3);  // a step, for the menu's Undo
+  struct Case {
+    const char* name;
+    QStringList keys;
+  };
+  for (const Case& c : {Case{"Escape twice", {"alt+e", "Escape", "Escape"}}, Case{"Undo by its letter", {"alt+e", "u"}}}) {
+    SCOPED_TRACE(c.name);
+    MainKeys({QStringLiteral("Tab")});
+    auto* marked = qobject_cast<ProgUser*>(QApplication::focusWidget());
+    ASSERT_TRUE(marked && marked->FocusShown());
+    MainKeys(c.keys);
+    ASSERT_TRUE(WaitUntil([] { return !QApplication::activePopupWidget(); }));
+    Pump(200);
+    EXPECT_EQ(QApplication::focusWidget(), marked);
+    EXPECT_TRUE(marked->FocusShown()) << "the mark did not come back";
+    MainKeys({QStringLiteral("Tab")});
+    auto* next = qobject_cast<ProgUser*>(QApplication::focusWidget());
+    ASSERT_TRUE(next);
+    EXPECT_NE(next, marked);
+    EXPECT_TRUE(next->FocusShown());
+    if (next) next->clearFocus();  // the next case from the start
+  }
 }
 
 }  // namespace
