@@ -55,20 +55,15 @@ bool WaitFor(int fd, short events, int waitMs) {
   }
 }
 
-// A socket connected to the server at `path`, or -1 when none answers
-// within `waitMs`.
-int ConnectTo(const QString& path, int waitMs) {
+// A socket connected to the server at `path`, or -1. A Unix socket
+// connects at once or not at all: a server whose queue is full answers
+// EAGAIN and queues nothing, so the caller tries again later.
+int ConnectTo(const QString& path) {
   sockaddr_un address;
   if (!SocketAddress(path, address)) return -1;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
-  // A server whose queue is full takes the connection once it has room.
-  if ((errno == EINPROGRESS || errno == EAGAIN) && WaitFor(fd, POLLOUT, waitMs)) {
-    int error = 0;
-    socklen_t size = sizeof error;
-    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0) return fd;
-  }
   ::close(fd);
   return -1;
 }
@@ -161,7 +156,7 @@ QString SingleInstance::SocketPath(const QString& name) {
 }
 
 bool SingleInstance::IsRunning(const QString& name) {
-  const int fd = ConnectTo(SocketPath(name), 500);
+  const int fd = ConnectTo(SocketPath(name));
   if (fd < 0) return false;
   ::close(fd);
   return true;
@@ -241,11 +236,12 @@ bool SingleInstance::ActivateRunning(const QString& name, bool minimized, int wa
   timer.start();
   // A copy that is still starting holds the lock but may not listen yet.
   do {
-    const int fd = ConnectTo(SocketPath(name), 200);
+    const int fd = ConnectTo(SocketPath(name));
     if (fd >= 0) {
-      if (WriteAll(fd, line, 1000)) WaitFor(fd, POLLIN, 1000);  // its "ok", or it went
+      const bool sent = WriteAll(fd, line, 1000);
+      if (sent) WaitFor(fd, POLLIN, 1000);  // its "ok", or it went
       ::close(fd);
-      return true;
+      if (sent) return true;
     }
     QThread::msleep(50);
   } while (timer.elapsed() < waitMs);

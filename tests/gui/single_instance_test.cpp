@@ -13,8 +13,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <cstring>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/gui/single_instance.h"
 
@@ -123,6 +126,44 @@ TEST_F(SingleInstanceTest, BrokenRequestsAreDroppedAndTheNextIsAnswered) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return raised.count() == 1; }, 5000));
   client.join();
   EXPECT_TRUE(answered);
+}
+
+// Many files opened at once from a file manager: a start that finds the
+// running copy's queue of connections full (it is busy and accepts none)
+// tries again until there is room, and its file is opened; it never says
+// it was heard when it was not.
+TEST_F(SingleInstanceTest, AStartThatFindsTheQueueFullTriesAgainAndIsHeard) {
+  SingleInstance first(QStringLiteral("VXZPTEST"));
+  ASSERT_TRUE(first.Acquire());
+  QStringList opened;
+  QObject::connect(&first, &SingleInstance::openRequested, [&](const QString& path) { opened << path; });
+  const QByteArray name = QFile::encodeName(SingleInstance::SocketPath(QStringLiteral("VXZPTEST")));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+  // Connections that wait to be accepted, until the queue takes no more.
+  std::vector<int> waiting;
+  for (;;) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(fd, 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      ASSERT_EQ(errno, EAGAIN);
+      ::close(fd);
+      break;
+    }
+    waiting.push_back(fd);
+    ASSERT_LT(waiting.size(), 10000u);
+  }
+  bool answered = false;
+  std::thread client(
+      [&] { answered = SingleInstance::ActivateRunning(QStringLiteral("VXZPTEST"), false, 5000, QStringLiteral("/a.zp")); });
+  // Busy for a while: its first tries find no room.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (const int fd : waiting) ::close(fd);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, 5000));
+  client.join();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(opened, QStringList{QStringLiteral("/a.zp")});
 }
 
 TEST_F(SingleInstanceTest, SecondEditorProcessEndsAtOnceWithZero) {
