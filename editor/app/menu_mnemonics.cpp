@@ -25,23 +25,17 @@ class MnemonicWatch : public QObject {
     }
     const QChar letter = key->text().at(0).toUpper();
     int sharing = 0;
-    QAction* enabled = nullptr;
-    int enabledCount = 0;
     QList<QAction*> choosable;  // the enabled ones, in the menu's order
     for (QAction* action : menu_->actions()) {
       if (action->isSeparator() || !action->isVisible()) continue;
       const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
       if (mnemonic.isEmpty() || (mnemonic[0].toCombined() & 0xffff) != letter.unicode()) continue;
       ++sharing;
-      if (action->isEnabled()) {
-        enabled = action;
-        ++enabledCount;
-        choosable.push_back(action);
-      }
+      if (action->isEnabled()) choosable.push_back(action);
     }
     // A letter of its own, or one whose items are all greyed: Qt's way.
-    if (sharing < 2 || enabledCount == 0) return false;
-    if (enabledCount > 1) {
+    if (sharing < 2 || choosable.empty()) return false;
+    if (choosable.size() > 1) {
       // The highlight goes to the next of them and nothing opens. Qt's own
       // move opens a submenu it lands on, which then takes the next letter
       // (and Return runs the submenu's first item); Down moves without that.
@@ -53,6 +47,7 @@ class MnemonicWatch : public QObject {
       }
       return true;
     }
+    QAction* enabled = choosable.front();
     menu_->setActiveAction(enabled);
     if (enabled->menu()) {
       // A submenu opens as the Right key opens it.
