@@ -17,6 +17,7 @@
 #include <random>
 
 #include "app/ui_services.h"
+#include "bench_fakes.h"
 #include "files/program_browser.h"
 #include "files/program_file.h"
 #include "files/program_folder.h"
@@ -24,6 +25,8 @@
 #include "program/program_dump.h"
 
 namespace {
+
+using zp::bench::NoFiles;
 
 constexpr int kFiles = 1000;
 
@@ -91,11 +94,6 @@ void BM_ReadFolderOf1000Files(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFolderOf1000Files)->Unit(benchmark::kMillisecond);
 
-class NoFiles : public zp::FileDialogs {
- public:
-  std::optional<QString> ChooseOpen(QWidget*, const QString&, bool) override { return std::nullopt; }
-  std::optional<QString> ChooseSave(QWidget*, const QString&, bool) override { return std::nullopt; }
-};
 
 // From the folder given to its last row in the window's list.
 void BM_BrowserListsFolderOf1000Files(benchmark::State& state) {

@@ -23,9 +23,14 @@
 
 #include "app/editor_app.h"
 #include "app/main_window.h"
+#include "bench_fakes.h"
 #include "midi/midi_input.h"
 
 namespace {
+
+using zp::bench::NoFiles;
+using zp::bench::NoBoxes;
+using zp::bench::NoModal;
 
 using Clock = std::chrono::steady_clock;
 
@@ -96,23 +101,6 @@ class PlayedInput : public zp::MidiInputBackend {
   Receive receive_;
 };
 
-class NoFiles : public zp::FileDialogs {
- public:
-  std::optional<QString> ChooseOpen(QWidget*, const QString&, bool) override { return std::nullopt; }
-  std::optional<QString> ChooseSave(QWidget*, const QString&, bool) override { return std::nullopt; }
-};
-class NoBoxes : public zp::platform::MessageBoxes {
- public:
-  zp::platform::MsgAnswer Show(QWidget*, const QString&, const QString&, zp::platform::MsgIcon,
-                               zp::platform::MsgButtons) override {
-    return zp::platform::MsgAnswer::Ok;
-  }
-};
-// The About box at start closes at once.
-class NoModal : public zp::ModalRunner {
- public:
-  int Run(QDialog&) override { return 0; }
-};
 
 double At(std::vector<double> v, double fraction) {
   std::sort(v.begin(), v.end());
@@ -124,9 +112,10 @@ double At(std::vector<double> v, double fraction) {
 int main(int argc, char** argv) {
   int notes = 2000;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--notes") && i + 1 < argc) notes = std::clamp(std::atoi(argv[++i]), 8, 127 * 128);
+    if (!std::strcmp(argv[i], "--notes") && i + 1 < argc) notes = std::clamp(std::atoi(argv[++i]), 16, 127 * 128);
   }
-  notes -= notes % 8;
+  // Half single notes, half whole bursts of 8.
+  notes -= notes % 16;
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication qapp(argc, argv);
 

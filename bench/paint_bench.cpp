@@ -11,6 +11,7 @@
 
 #include "app/editor_app.h"
 #include "app/main_window.h"
+#include "bench_fakes.h"
 #include "dialogs/parameter_dialogs.h"
 #include "midi/midi_output.h"
 #include "panel/prog_user.h"
@@ -18,22 +19,10 @@
 
 namespace {
 
-class NoModal : public zp::ModalRunner {
- public:
-  int Run(QDialog&) override { return 0; }
-};
-class NoBoxes : public zp::platform::MessageBoxes {
- public:
-  zp::platform::MsgAnswer Show(QWidget*, const QString&, const QString&, zp::platform::MsgIcon,
-                               zp::platform::MsgButtons) override {
-    return zp::platform::MsgAnswer::Ok;
-  }
-};
-class NoFiles : public zp::FileDialogs {
- public:
-  std::optional<QString> ChooseOpen(QWidget*, const QString&, bool) override { return std::nullopt; }
-  std::optional<QString> ChooseSave(QWidget*, const QString&, bool) override { return std::nullopt; }
-};
+using zp::bench::NoFiles;
+using zp::bench::NoBoxes;
+using zp::bench::NoModal;
+
 class NoMidi : public zp::MidiBackend {
  public:
   std::vector<std::string> OutputPortNames() override { return {}; }

@@ -33,10 +33,14 @@
 #include <vector>
 
 #include "app/editor_app.h"
+#include "bench_fakes.h"
 #include "dialogs/param_dialog.h"
 #include "platform/gui/scroll_bar.h"
 
 namespace {
+
+using zp::bench::NoFiles;
+using zp::bench::NoBoxes;
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::microseconds;
@@ -348,18 +352,6 @@ class Runner : public zp::ModalRunner {
   zp::EditorApp*& app_;
 };
 
-class NoFiles : public zp::FileDialogs {
- public:
-  std::optional<QString> ChooseOpen(QWidget*, const QString&, bool) override { return std::nullopt; }
-  std::optional<QString> ChooseSave(QWidget*, const QString&, bool) override { return std::nullopt; }
-};
-class NoBoxes : public zp::platform::MessageBoxes {
- public:
-  zp::platform::MsgAnswer Show(QWidget*, const QString&, const QString&, zp::platform::MsgIcon,
-                               zp::platform::MsgButtons) override {
-    return zp::platform::MsgAnswer::Ok;
-  }
-};
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
