@@ -130,10 +130,14 @@ bool ProfileDocument::Set(std::string_view section, std::string_view key, std::s
 bool ProfileDocument::Remove(std::string_view section, std::string_view key) {
   const auto s = FindSection(section);
   if (!s) return false;
-  const auto k = FindKey(*s, key);
-  if (!k) return false;
-  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*k));
-  return true;
+  // Every line with the key, so that a second one (a file edited by hand)
+  // does not come to be read in place of the first.
+  bool removed = false;
+  while (const auto k = FindKey(*s, key)) {
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*k));
+    removed = true;
+  }
+  return removed;
 }
 
 std::vector<std::pair<std::string, std::string>> ProfileDocument::Entries(std::string_view section) const {

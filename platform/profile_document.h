@@ -22,7 +22,7 @@ class ProfileDocument {
   // the section at the end of the document. A key that already reads as
   // `value` keeps its line as it is. True when the document changed.
   bool Set(std::string_view section, std::string_view key, std::string_view value);
-  // Takes the key's line out; true when there was one.
+  // Takes every line of the section with the key out; true when there was one.
   bool Remove(std::string_view section, std::string_view key);
   // The keys of a section with their values, in their order; a key that
   // comes again is left out, as Get reads the first.

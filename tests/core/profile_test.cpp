@@ -89,6 +89,15 @@ TEST(ProfileDocument, EditsKeepEveryOtherLine) {
   }
 }
 
+TEST(ProfileDocument, RemoveTakesEveryLineOfTheKeyInItsSection) {
+  // A key written twice by hand: once removed, neither line is read back.
+  auto doc = ProfileDocument::Parse("[A]\nx=1\ny=2\n X =3\n\n[B]\nx=4\n");
+  EXPECT_TRUE(doc.Remove("a", "x"));
+  EXPECT_EQ(doc.Get("A", "x"), std::nullopt);
+  EXPECT_EQ(doc.Serialize(), "[A]\ny=2\n\n[B]\nx=4\n");
+  EXPECT_FALSE(doc.Remove("A", "x"));
+}
+
 TEST(ProfileFile, MissingFileReadsDefaultsAndIsCreatedByAWrite) {
   TempDir dir;
   const ProfileFile ini(dir.File("vxzp.ini"));
