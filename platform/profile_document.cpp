@@ -42,6 +42,9 @@ std::optional<std::string_view> KeyOf(std::string_view line) {
   return Trim(line.substr(0, eq));
 }
 
+// The value of a line KeyOf gives a key for.
+std::string_view ValueOf(std::string_view line) { return Trim(line.substr(line.find('=') + 1)); }
+
 }  // namespace
 
 ProfileDocument ProfileDocument::Parse(std::string_view text) {
@@ -97,8 +100,7 @@ std::optional<std::string> ProfileDocument::Get(std::string_view section, std::s
   if (!s) return std::nullopt;
   const auto k = FindKey(*s, key);
   if (!k) return std::nullopt;
-  const std::string& line = lines_[*k].text;
-  return std::string(Trim(std::string_view(line).substr(line.find('=') + 1)));
+  return std::string(ValueOf(lines_[*k].text));
 }
 
 bool ProfileDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
@@ -113,8 +115,7 @@ bool ProfileDocument::Set(std::string_view section, std::string_view key, std::s
     return true;
   }
   if (const auto k = FindKey(*s, key)) {
-    const std::string& line = lines_[*k].text;
-    if (Trim(std::string_view(line).substr(line.find('=') + 1)) == Trim(value)) return false;
+    if (ValueOf(lines_[*k].text) == Trim(value)) return false;
     lines_[*k].text = std::move(entry);
     return true;
   }
@@ -151,8 +152,7 @@ std::vector<std::pair<std::string, std::string>> ProfileDocument::Entries(std::s
     const bool again = std::any_of(entries.begin(), entries.end(),
                                    [&](const auto& e) { return EqualNoCase(e.first, *k); });
     if (again) continue;
-    const std::string& line = lines_[i].text;
-    entries.emplace_back(std::string(*k), std::string(Trim(std::string_view(line).substr(line.find('=') + 1))));
+    entries.emplace_back(std::string(*k), std::string(ValueOf(lines_[i].text)));
   }
   return entries;
 }
