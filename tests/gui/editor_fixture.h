@@ -27,8 +27,8 @@ class EditorFixture : public ::testing::Test {
   QString Path(const QString& name) const { return dir.filePath(name); }
 
   void StartEditor(const QString& commandLineFile = {}, bool minimized = false) {
-    app = midiInput ? std::make_unique<EditorApp>(midi, *midiInput, UiServices{boxes, modal, files})
-                    : std::make_unique<EditorApp>(midi, UiServices{boxes, modal, files});
+    const UiServices ui{messageBoxes ? *messageBoxes : boxes, modal, files};
+    app = midiInput ? std::make_unique<EditorApp>(midi, *midiInput, ui) : std::make_unique<EditorApp>(midi, ui);
     app->Midi().SetClock(wireClock);
     StartOptions options;
     options.commandLineFile = commandLineFile;
@@ -57,6 +57,7 @@ class EditorFixture : public ::testing::Test {
   MidiInputBackend* midiInput = nullptr;  // none: the editor offers no input
   FakeWireClock wireClock;  // no test waits for the wire
   ScriptedBoxes boxes;
+  platform::MessageBoxes* messageBoxes = nullptr;  // none: the scripted boxes
   ScriptedModal modal;
   ScriptedFileDialogs files;
   std::unique_ptr<EditorApp> app;

@@ -91,18 +91,6 @@ class Variation : public EditorFixture {
  protected:
   void SetUp() override { WriteSettings(QByteArray("[ZP-40 Voxandel]\nMIDIPort=1\n[Variation]\nLocks=") + kLocksLine + "\n"); }
 
-  // As StartEditor, with these message boxes.
-  void StartWithBoxes(platform::MessageBoxes& messageBoxes) {
-    app = std::make_unique<EditorApp>(midi, UiServices{messageBoxes, modal, files});
-    app->Midi().SetClock(wireClock);
-    StartOptions options;
-    options.programPath = QStringLiteral("/usr/bin/vxzp");
-    options.settingsPath = SettingsPath();
-    app->Start(options);
-    app->Window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(app->Window()));
-  }
-
   // The dumps sent since the last look.
   std::vector<Bytes> Dumps() {
     std::vector<Bytes> dumps;
@@ -199,7 +187,8 @@ TEST_F(Variation, OfferedInEveryModeButNotInADialogNorWhileComparing) {
 
 TEST_F(Variation, RandomizeAnsweredNoInARealMessageBoxChangesNothing) {
   platform::QtMessageBoxes real;
-  StartWithBoxes(real);
+  messageBoxes = &real;
+  StartEditor();
   const ProgramData program = Committed();
   QString text;
   bool answered = false;

@@ -85,12 +85,8 @@ class BrowserOnScreen : public EditorFixture {
   // The editor again, with the message boxes the user sees.
   void StartWithRealBoxes() {
     TearDown();
-    app = std::make_unique<EditorApp>(midi, UiServices{realBoxes, modal, files});
-    app->Midi().SetClock(wireClock);
-    StartOptions options;
-    options.programPath = QStringLiteral("/usr/bin/vxzp");
-    options.settingsPath = SettingsPath();
-    app->Start(options);
+    messageBoxes = &realBoxes;
+    StartEditor();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app->Window()));
     SettledFrameTopLeft(ClientWindow(app->Window()));
   }
