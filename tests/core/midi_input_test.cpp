@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "midi/midi_input.h"
@@ -189,13 +187,6 @@ TEST(MidiInput, APortThatGoesIsClosedAndOpenedAgainWhenItIsBack) {
   EXPECT_FALSE(input.WatchPort());
   EXPECT_TRUE(input.IsOpen());
   EXPECT_EQ(backend.Events().back(), "open 2");
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
 }
 
 TEST(MidiInputSettings, RoundTripWritingOnlyTheKeysThatChanged) {
