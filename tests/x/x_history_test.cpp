@@ -209,7 +209,7 @@ TEST_F(HistoryOnScreen, TheFocusMarkComesBackWhenTheMenuBarGivesBackTheKeys) {
     ASSERT_TRUE(next);
     EXPECT_NE(next, marked);
     EXPECT_TRUE(next->FocusShown());
-    if (next) next->clearFocus();  // the next case from the start
+    next->clearFocus();  // the next case from the start
   }
 }
 
