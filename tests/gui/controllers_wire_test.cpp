@@ -129,7 +129,12 @@ TEST_F(ControllersWire, LearnThenASweepInTheVdfDialogLeavesTheModuleOnTheLastVal
     shown = dialog.Bar(3)->value();
     app->Midi().Flush();
     // Until the monitor has written down what went out.
-    static_cast<void>(QTest::qWaitFor([&] { return !WireDumps().empty() && WireDumps().back()[36] == 29; }, 5000));
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+          const std::vector<ProgramData> now = WireDumps();
+          return !now.empty() && now.back()[36] == 29;
+        },
+        5000));
     const std::vector<ProgramData> dumps = WireDumps();
     dumpsInDialog = dumps.size() - dumpsBefore;
     if (!dumps.empty()) lastInDialog = dumps.back();
