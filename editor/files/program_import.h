@@ -61,7 +61,9 @@ bool IsSyxFileName(std::string_view path);
 
 // Every ZP-40 program dump in a file's bytes. Bytes that begin "MThd" are a
 // Standard MIDI File: each track's System Exclusive events are looked at,
-// and a dump is an event that holds exactly the message. Any other bytes are
+// and a dump is the message an F0 event holds, whole or as the first of its
+// parts, the F7 events after it (other events may come between) carrying
+// the rest up to the one that ends with F7. Any other bytes are
 // a stream of MIDI messages, where a System Exclusive message runs from F0
 // over data bytes to F7 and any other status byte cuts it short. A dump is
 // the message F0 42 30 34 40, 133 (stored) or 132 (transmitted) data bytes,
