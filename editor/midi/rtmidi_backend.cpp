@@ -16,7 +16,6 @@ namespace zp {
 
 namespace {
 
-constexpr const char* kClientName = "ZP-40 Voxandel";
 constexpr const char* kPortName = "out";
 // How long an opened JACK port waits for its connection to be seen.
 constexpr std::chrono::milliseconds kJackConnectionLimit{500};
@@ -133,6 +132,10 @@ bool RtMidiBackend::SystemFound() {
   return out_->getCurrentApi() != RtMidi::UNIX_JACK || Connected();
 }
 
+std::string ListedPortName(std::string name, unsigned index) {
+  return name.empty() ? "(unnamed port " + std::to_string(index + 1) + ")" : name;
+}
+
 std::string RtMidiBackend::ApiName() const {
   AwaitProbe();
   if (!out_) return {};
@@ -146,8 +149,7 @@ std::vector<std::string> RtMidiBackend::OutputPortNames() {
   try {
     const unsigned count = out_->getPortCount();
     for (unsigned i = 0; i < count; ++i) {
-      std::string name = out_->getPortName(i);
-      names.push_back(name.empty() ? "(unnamed port " + std::to_string(i + 1) + ")" : name);
+      names.push_back(ListedPortName(out_->getPortName(i), i));
     }
   } catch (const RtMidiError&) {
   }

@@ -3,6 +3,7 @@
 // the JACK server otherwise. ZP_MIDI_API=jack (or alsa) chooses.
 
 #include <atomic>
+#include <string>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,13 @@
 class RtMidiOut;
 
 namespace zp {
+
+// The editor's client in the MIDI system (its input's name begins with it).
+inline constexpr const char* kClientName = "ZP-40 Voxandel";
+
+// A port as the lists show it: its name, or "(unnamed port N)" for one that
+// has none (N counts from 1).
+std::string ListedPortName(std::string name, unsigned index);
 
 class RtMidiBackend : public MidiBackend {
  public:

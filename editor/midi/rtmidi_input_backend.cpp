@@ -3,6 +3,7 @@
 #include <rtmidi/RtMidi.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "midi/rtmidi_backend.h"
 
@@ -11,9 +12,6 @@ namespace zp {
 namespace {
 
 constexpr const char* kPortName = "in";
-// The editor's own ports (its output, its input) are never offered as an
-// input: what the editor sends would come back to it and go out again.
-constexpr std::string_view kOwnClient = "ZP-40 Voxandel";
 
 void Quiet(RtMidiError::Type, const std::string&, void*) {}
 
@@ -48,8 +46,10 @@ std::vector<std::string> RtMidiInBackend::InputPortNames() {
     indexes_.clear();
     for (unsigned i = 0; i < count; ++i) {
       std::string name = in_->getPortName(i);
-      if (name.starts_with(kOwnClient)) continue;
-      names.push_back(name.empty() ? "(unnamed port " + std::to_string(i + 1) + ")" : name);
+      // The editor's own ports (its output, its input) are never offered as
+      // an input: what the editor sends would come back to it and go out again.
+      if (name.starts_with(kClientName)) continue;
+      names.push_back(ListedPortName(std::move(name), i));
       indexes_.push_back(i);
     }
   } catch (const RtMidiError&) {
