@@ -69,10 +69,6 @@ class Controllers : public EditorFixture {
     }
     return out;
   }
-  QString Settings() const {
-    QFile f(SettingsPath());
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-  }
   static QTreeWidgetItem* Row(ControllersDialog* dialog, std::string_view group, std::string_view name) {
     for (QTreeWidgetItem* item : dialog->Tree()->findItems(QString::fromUtf8(name.data(), static_cast<int>(name.size())),
                                                            Qt::MatchExactly | Qt::MatchRecursive)) {
@@ -100,7 +96,7 @@ TEST_F(Controllers, LearnMapsTheNextControllerEscapeStopsWaitingAndClearUnmaps) 
   EXPECT_EQ(cutoff->text(1), "74");
   EXPECT_EQ(cutoff->text(2), "3");
   EXPECT_EQ(midi.sent.size(), sentBefore);  // learning sets nothing
-  EXPECT_TRUE(Settings().contains("[Controllers]\nVDF 1/Cutoff=74 3\n")) << Settings().toStdString();
+  EXPECT_TRUE(SettingsText().contains("[Controllers]\nVDF 1/Cutoff=74 3\n")) << SettingsText().toStdString();
 
   // The same knob learnt for another parameter moves there; Escape ends a
   // wait and leaves the window open.
@@ -116,12 +112,12 @@ TEST_F(Controllers, LearnMapsTheNextControllerEscapeStopsWaitingAndClearUnmaps) 
   Arrive({{2, 74, 30}});
   EXPECT_EQ(intensity->text(1), "74");
   EXPECT_EQ(cutoff->text(1), "none");
-  EXPECT_FALSE(Settings().contains("VDF 1/Cutoff")) << Settings().toStdString();
+  EXPECT_FALSE(SettingsText().contains("VDF 1/Cutoff")) << SettingsText().toStdString();
 
   QTest::mouseClick(dialog->ClearButton(), Qt::LeftButton);
   EXPECT_EQ(intensity->text(1), "none");
   EXPECT_FALSE(app->Knobs().Map().ParameterAt({2, 74}));
-  EXPECT_FALSE(Settings().contains("VDF 1/")) << Settings().toStdString();
+  EXPECT_FALSE(SettingsText().contains("VDF 1/")) << SettingsText().toStdString();
 }
 
 TEST_F(Controllers, QuittingWhileLearnWaitsClosesTheWindowToo) {

@@ -23,6 +23,12 @@ class EditorFixture : public ::testing::Test {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text);
   }
+  // What the editor wrote to the settings file.
+  QString SettingsText() const {
+    QFile f(SettingsPath());
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(f.readAll());
+  }
   QString SettingsPath() const { return dir.filePath(QStringLiteral("vxzp.ini")); }
   QString Path(const QString& name) const { return dir.filePath(name); }
 

@@ -231,14 +231,7 @@ TEST_F(Keyboard, ClosedDialogKeepsItsPlace) {
   EXPECT_EQ(app->Keyboard()->pos(), at);
 }
 
-class MidiSetup : public EditorFixture {
- protected:
-  QString IniText() {
-    QFile f(SettingsPath());
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return QString::fromUtf8(f.readAll());
-  }
-};
+class MidiSetup : public EditorFixture {};
 
 TEST_F(MidiSetup, ShowsPortsAndChannelAndWritesOnOk) {
   WriteSettings("[ZP-40 Voxandel]\nMIDIChannel=17\n");
@@ -259,8 +252,8 @@ TEST_F(MidiSetup, ShowsPortsAndChannelAndWritesOnOk) {
   };
   QTest::keyClick(app->Window(), Qt::Key_M, Qt::ControlModifier);
   ASSERT_EQ(modal.titles.back(), "MIDI Setup");
-  EXPECT_TRUE(IniText().contains("MIDIPort=2"));
-  EXPECT_TRUE(IniText().contains("MIDIChannel=1"));  // differs from the 17 held
+  EXPECT_TRUE(SettingsText().contains("MIDIPort=2"));
+  EXPECT_TRUE(SettingsText().contains("MIDIChannel=1"));  // differs from the 17 held
   EXPECT_EQ(app->Midi().GetPortSetting(), 2);
   EXPECT_TRUE(app->Midi().IsOpen());
   // The program goes out after the dialog (the M's release, a note off, follows it).
@@ -276,7 +269,7 @@ TEST_F(MidiSetup, ShowsPortsAndChannelAndWritesOnOk) {
     d.accept();
   };
   app->OnCommand(res::kCmdMidiSetup);
-  EXPECT_TRUE(IniText().contains("MIDIChannel=5"));
+  EXPECT_TRUE(SettingsText().contains("MIDIChannel=5"));
   EXPECT_EQ(app->Midi().GetMidiChannel(), 4);
   EXPECT_EQ(app->Registry().Count(), 0u);
 }
@@ -284,7 +277,7 @@ TEST_F(MidiSetup, ShowsPortsAndChannelAndWritesOnOk) {
 TEST_F(MidiSetup, CancelChangesNothingButReopensAndSends) {
   WriteSettings("[ZP-40 Voxandel]\nMIDIPort=1\nMIDIChannel=3\n");
   StartEditor();
-  const QString before = IniText();
+  const QString before = SettingsText();
   midi.events.clear();
   midi.sent.clear();
   modal.onRun = [&](QDialog& dialog) {
@@ -294,7 +287,7 @@ TEST_F(MidiSetup, CancelChangesNothingButReopensAndSends) {
     d.reject();
   };
   app->OnCommand(res::kCmdMidiSetup);
-  EXPECT_EQ(IniText(), before);
+  EXPECT_EQ(SettingsText(), before);
   EXPECT_EQ(app->Midi().GetMidiChannel(), 2);
   EXPECT_EQ(midi.events, (std::vector<std::string>{"close", "open 0"}));
   EXPECT_EQ(midi.sent.back().size(), 138u);
@@ -308,7 +301,7 @@ TEST_F(MidiSetup, ChosenPortThatFailsToOpenIsStoredAsNoneAndTheMenuStaysEnabled)
     dialog.accept();
   };
   app->OnCommand(res::kCmdMidiSetup);
-  EXPECT_TRUE(IniText().contains("MIDIPort=0")) << IniText().toStdString();
+  EXPECT_TRUE(SettingsText().contains("MIDIPort=0")) << SettingsText().toStdString();
   EXPECT_EQ(app->Midi().GetPortSetting(), 0);
   ASSERT_EQ(boxes.shown.size(), 1u);  // the reopen after the dialog is silent
   EXPECT_EQ(boxes.shown[0].text, "Cannot open MIDI output device.");
@@ -321,7 +314,7 @@ TEST_F(MidiSetup, PortThatFailsToOpenAtStartLeavesTheMenuEnabledAndTheFileAlone)
   StartEditor();
   EXPECT_EQ(app->Midi().GetPortSetting(), 0);
   EXPECT_TRUE(app->CommandAction(res::kCmdAllNotesOff)->isEnabled());
-  EXPECT_TRUE(IniText().contains("MIDIPort=1"));
+  EXPECT_TRUE(SettingsText().contains("MIDIPort=1"));
 }
 
 TEST_F(MidiSetup, SendNewestOnlyIsOffUntilCheckedAndKeptInTheSettingsFile) {
@@ -344,9 +337,9 @@ TEST_F(MidiSetup, SendNewestOnlyIsOffUntilCheckedAndKeptInTheSettingsFile) {
     app->OnCommand(res::kCmdMidiSetup);
   };
   run(false, false);
-  EXPECT_FALSE(IniText().contains("SendNewestOnly"));  // left alone while it stays off
+  EXPECT_FALSE(SettingsText().contains("SendNewestOnly"));  // left alone while it stays off
   run(false, true);
-  EXPECT_TRUE(IniText().contains("SendNewestOnly=1"));
+  EXPECT_TRUE(SettingsText().contains("SendNewestOnly=1"));
   EXPECT_TRUE(app->Midi().SendNewestOnly());
 
   app->Window()->hide();
@@ -356,7 +349,7 @@ TEST_F(MidiSetup, SendNewestOnlyIsOffUntilCheckedAndKeptInTheSettingsFile) {
   StartEditor();
   EXPECT_TRUE(app->Midi().SendNewestOnly());
   run(true, false);
-  EXPECT_TRUE(IniText().contains("SendNewestOnly=0"));
+  EXPECT_TRUE(SettingsText().contains("SendNewestOnly=0"));
   EXPECT_FALSE(app->Midi().SendNewestOnly());
 }
 
@@ -372,8 +365,8 @@ TEST_F(MidiSetup, WithSendNewestOnlyAPortThatFailsToOpenIsToldOnceAndStoredAsNon
   };
   app->OnCommand(res::kCmdMidiSetup);
   // The sender's news comes through the event loop.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return IniText().contains("MIDIPort="); }));
-  EXPECT_TRUE(IniText().contains("MIDIPort=0")) << IniText().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return SettingsText().contains("MIDIPort="); }));
+  EXPECT_TRUE(SettingsText().contains("MIDIPort=0")) << SettingsText().toStdString();
   EXPECT_EQ(app->Midi().GetPortSetting(), 0);
   QTest::qWait(50);
   ASSERT_EQ(boxes.shown.size(), 1u);
@@ -389,7 +382,7 @@ TEST_F(MidiSetup, StoredPortThatIsGoneSelectsNothingAndOkKeepsIt) {
     d.accept();
   };
   app->OnCommand(res::kCmdMidiSetup);
-  EXPECT_TRUE(IniText().contains("MIDIPort=9"));
+  EXPECT_TRUE(SettingsText().contains("MIDIPort=9"));
 }
 
 // Ports remembered by name.
@@ -412,8 +405,8 @@ TEST_F(MidiSetup, AStoredNameIsSelectedWhereverItStandsAndOkWritesTheNameBesideT
       dialog.accept();
     };
     app->OnCommand(res::kCmdMidiSetup);
-    EXPECT_TRUE(IniText().contains(QStringLiteral("MIDIPort=%1\n").arg(c.port))) << IniText().toStdString();
-    EXPECT_TRUE(IniText().contains(QStringLiteral("MIDIPortName=%1\n").arg(c.name))) << IniText().toStdString();
+    EXPECT_TRUE(SettingsText().contains(QStringLiteral("MIDIPort=%1\n").arg(c.port))) << SettingsText().toStdString();
+    EXPECT_TRUE(SettingsText().contains(QStringLiteral("MIDIPortName=%1\n").arg(c.name))) << SettingsText().toStdString();
   }
   modal.onRun = [&](QDialog& dialog) {
     auto* ports = qobject_cast<QComboBox*>(static_cast<MidiSetupDialog&>(dialog).Control(7));
@@ -430,7 +423,7 @@ TEST_F(MidiSetup, AStoredNameNoPortHasIsOfferedAsNotConnectedAndOkKeepsBothKeys)
   EXPECT_TRUE(midi.sent.empty());
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, "Cannot open MIDI output device.");
-  const QString before = IniText();
+  const QString before = SettingsText();
   modal.onRun = [&](QDialog& dialog) {
     auto& d = static_cast<MidiSetupDialog&>(dialog);
     auto* ports = qobject_cast<QComboBox*>(d.Control(7));
@@ -443,7 +436,7 @@ TEST_F(MidiSetup, AStoredNameNoPortHasIsOfferedAsNotConnectedAndOkKeepsBothKeys)
     d.accept();
   };
   app->OnCommand(res::kCmdMidiSetup);
-  EXPECT_EQ(IniText(), QString(before).replace(QStringLiteral("MIDIChannel=3"), QStringLiteral("MIDIChannel=4")));
+  EXPECT_EQ(SettingsText(), QString(before).replace(QStringLiteral("MIDIChannel=3"), QStringLiteral("MIDIChannel=4")));
   EXPECT_TRUE(midi.events.empty());
   EXPECT_TRUE(midi.sent.empty());
   EXPECT_EQ(boxes.shown.size(), 1u);
@@ -472,8 +465,8 @@ TEST_F(MidiSetup, TheListFollowsPortsThatComeAndGoKeepingTheSelectedName) {
     dialog.accept();
   };
   app->OnCommand(res::kCmdMidiSetup);
-  EXPECT_TRUE(IniText().contains("MIDIPort=1\n")) << IniText().toStdString();
-  EXPECT_TRUE(IniText().contains("MIDIPortName=Port B\n"));
+  EXPECT_TRUE(SettingsText().contains("MIDIPort=1\n")) << SettingsText().toStdString();
+  EXPECT_TRUE(SettingsText().contains("MIDIPortName=Port B\n"));
 }
 
 TEST_F(MidiSetup, NoMidiSystemIsSaidInTheDialogAndOnceOnStandardError) {

@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QStandardItemModel>
 #include <algorithm>
 
@@ -23,10 +22,6 @@ constexpr int kPassThroughBox = 11;
 class MidiInputSetup : public EditorFixture {
  protected:
   MidiInputSetup() { midiInput = &input; }
-  QString IniText() {
-    QFile f(SettingsPath());
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-  }
   static QComboBox* List(QDialog& dialog) {
     return qobject_cast<QComboBox*>(static_cast<MidiSetupDialog&>(dialog).Control(kInputList));
   }
@@ -71,8 +66,8 @@ TEST_F(MidiInputSetup, TheInputRowListsPortsByNameNoneFirstAndOkWritesTheKeysTha
     d.accept();
   };
   app->OnCommand(res::kCmdMidiSetup);
-  EXPECT_TRUE(IniText().contains("MIDIInputName=Knobs B\n")) << IniText().toStdString();
-  EXPECT_FALSE(IniText().contains("PassNotesThrough"));  // still on, as it was
+  EXPECT_TRUE(SettingsText().contains("MIDIInputName=Knobs B\n")) << SettingsText().toStdString();
+  EXPECT_FALSE(SettingsText().contains("PassNotesThrough"));  // still on, as it was
   // Opened once the output's messages have gone, on a thread of its own.
   ASSERT_TRUE(QTest::qWaitFor([&] { return app->MidiIn().Input().IsOpen(); }, 5000));
   EXPECT_EQ(input.Events(), (std::vector<std::string>{"open 1"}));
@@ -83,7 +78,7 @@ TEST_F(MidiInputSetup, TheInputRowListsPortsByNameNoneFirstAndOkWritesTheKeysTha
     dialog.accept();
   };
   app->OnCommand(res::kCmdMidiSetup);
-  EXPECT_TRUE(IniText().contains("PassNotesThrough=0\n")) << IniText().toStdString();
+  EXPECT_TRUE(SettingsText().contains("PassNotesThrough=0\n")) << SettingsText().toStdString();
   EXPECT_FALSE(app->MidiIn().PassThrough());
   EXPECT_EQ(input.Events().size(), 1u);  // the same input stays open
 
@@ -93,7 +88,7 @@ TEST_F(MidiInputSetup, TheInputRowListsPortsByNameNoneFirstAndOkWritesTheKeysTha
     dialog.accept();
   };
   app->OnCommand(res::kCmdMidiSetup);
-  EXPECT_TRUE(IniText().contains("MIDIInputName=\n")) << IniText().toStdString();
+  EXPECT_TRUE(SettingsText().contains("MIDIInputName=\n")) << SettingsText().toStdString();
   EXPECT_EQ(input.Events().back(), "close");
   EXPECT_FALSE(app->MidiIn().Input().IsOpen());
 }
@@ -116,8 +111,8 @@ TEST_F(MidiInputSetup, AMissingInputIsOfferedNotConnectedAndOpensWhenItComesBack
   };
   app->OnCommand(res::kCmdMidiSetup);
   // The same input, nothing of it to write.
-  EXPECT_EQ(IniText().count("MIDIInputName=Keys C\n"), 1) << IniText().toStdString();
-  EXPECT_FALSE(IniText().contains("PassNotesThrough"));
+  EXPECT_EQ(SettingsText().count("MIDIInputName=Keys C\n"), 1) << SettingsText().toStdString();
+  EXPECT_FALSE(SettingsText().contains("PassNotesThrough"));
   // Looked for once a second, and opened now that it is there.
   ASSERT_TRUE(QTest::qWaitFor([&] { return app->MidiIn().Input().IsOpen(); }, 5000));
   midi.sent.clear();
