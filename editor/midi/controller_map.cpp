@@ -6,6 +6,7 @@
 
 #include "platform/profile_file.h"
 #include "program/enumerations.h"
+#include "program/interpolated.h"
 #include "program/program_variation.h"
 #include "program/setting_text.h"
 #include "resources/settings_keys.h"
@@ -128,16 +129,6 @@ void SaveControllerChanges(const platform::ProfileFile& settings, const Controll
   }
 }
 
-namespace {
-
-// a + (b - a) * num / den, rounded to the nearest; num and den not negative.
-int Between(int a, int b, int num, int den) {
-  const int step = (b - a) * num;
-  return a + (step >= 0 ? (step + den / 2) / den : -((-step + den / 2) / den));
-}
-
-}  // namespace
-
 int ScaleControllerValue(ValueRange range, ParamKind kind, int controllerValue) {
   const int v = std::clamp(controllerValue, 0, kControllerValues - 1);
   const int span = range.max - range.min;
@@ -146,10 +137,10 @@ int ScaleControllerValue(ValueRange range, ParamKind kind, int controllerValue) 
   // detent is: each half is scaled on its own.
   constexpr int kCentre = kControllerValues / 2;
   if (range.min == -range.max && range.max > 0) {
-    return v <= kCentre ? Between(range.min, 0, v, kCentre)
-                        : Between(0, range.max, v - kCentre, kControllerValues - 1 - kCentre);
+    return v <= kCentre ? Interpolated(range.min, 0, v, kCentre)
+                        : Interpolated(0, range.max, v - kCentre, kControllerValues - 1 - kCentre);
   }
-  return Between(range.min, range.max, v, kControllerValues - 1);
+  return Interpolated(range.min, range.max, v, kControllerValues - 1);
 }
 
 bool KnobEditable(const ProgramData& program, const ParamDescriptor& d) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "program/enumerations.h"
+#include "program/interpolated.h"
 #include "program/setting_text.h"
 
 namespace zp {
@@ -96,13 +97,6 @@ void MutateValue(ProgramData& p, const ParamDescriptor& d, int strength, Variati
     if (next == value) next = Clamped(value - sign * step, range);
   }
   SetFieldValue(p, d, next);
-}
-
-// Rounded to the nearest, halves away from zero.
-int Interpolated(int from, int to, int position) {
-  const int num = (to - from) * position;
-  const int half = kMorphPositionMax / 2;
-  return from + (num >= 0 ? (num + half) / kMorphPositionMax : -((-num + half) / kMorphPositionMax));
 }
 
 using setting_text::SameNoCase;
@@ -312,7 +306,9 @@ ProgramData Morph(const ProgramData& a, const ProgramData& b, const ParamLocks& 
       SetFieldBits(out, d, FieldBits(b, d));
     } else {
       const ValueRange range{d.min, d.max};
-      SetFieldValue(out, d, Interpolated(Clamped(FieldValue(a, d), range), Clamped(FieldValue(b, d), range), position));
+      const int from = Clamped(FieldValue(a, d), range);
+      const int to = Clamped(FieldValue(b, d), range);
+      SetFieldValue(out, d, Interpolated(from, to, position, kMorphPositionMax));
     }
   }
   return out;
