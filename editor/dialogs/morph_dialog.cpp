@@ -29,8 +29,6 @@ QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<q
 
 constexpr int kPageStep = 16;  // eight pages from A to B
 constexpr std::string_view kStepName = "Morph";
-// As File Open says it of a file it cannot read.
-constexpr char kCannotReadText[] = "Read Error : File not found\r\n";
 
 }  // namespace
 
@@ -158,7 +156,7 @@ void MorphDialog::ChooseFile() {
 bool MorphDialog::LoadFile(const QString& path) {
   const ProgramImport found = ImportProgramFile(path.toStdString());
   if (found.refusal != ImportRefusal::None || found.programs.empty()) {
-    const QString text = found.refusal == ImportRefusal::CannotOpen ? QString(kCannotReadText) + path
+    const QString text = found.refusal == ImportRefusal::CannotOpen ? Q(kReadErrorText) + path
                                                                      : Q(kRefusedFileText);
     boxes_.Show(this, QString(res::kCaption), text, platform::MsgIcon::Warning, platform::MsgButtons::Ok);
     return false;

@@ -37,7 +37,6 @@ class BusyCursor {
 };
 
 constexpr std::string_view kSavePrompt = "Do you want to save changes to:\r\n%s\r\nbefore %s ?";
-constexpr std::string_view kReadErrorText = "Read Error : File not found\r\n%s";
 constexpr std::string_view kWriteErrorText = "Write Error : Cannot save the file\r\n%s";
 
 }  // namespace
@@ -114,7 +113,7 @@ void Document::OpenProgramFile(const std::string& path, std::size_t dump) {
   const bool zpName = IsZpFileName(path);
   if (found.refusal == ImportRefusal::CannotOpen || (zpName && found.refusal == ImportRefusal::NotAFile)) {
     currentPath_.clear();
-    ui_.ShowFileWarning(Format(kReadErrorText, path));
+    ui_.ShowFileWarning(std::string(kReadErrorText) + path);
     return;
   }
   if (found.refusal == ImportRefusal::None) {

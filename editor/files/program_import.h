@@ -16,6 +16,9 @@
 
 namespace zp {
 
+// The box for a file that cannot be opened, followed by its path.
+inline constexpr std::string_view kReadErrorText = "Read Error : File not found\r\n";
+
 // The box for a file that gives no program, and what it should have been.
 inline constexpr std::string_view kRefusedFileText =
     "Data Error : Invalid data format\r\n"
