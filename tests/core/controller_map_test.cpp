@@ -16,20 +16,15 @@
 #include "program/enumerations.h"
 #include "program/params.h"
 #include "program/program_buffers.h"
+#include "support/params_by_name.h"
 #include "support/recording_listener.h"
 
 namespace {
 
 using namespace zp;
 
-std::size_t Param(std::string_view group, std::string_view name) {
-  const auto table = ProgramParameters();
-  const auto it = std::find_if(table.begin(), table.end(), [&](const ParamDescriptor& d) {
-    return GroupTitle(d.group) == group && d.name == name;
-  });
-  EXPECT_NE(it, table.end()) << group << "/" << name;
-  return static_cast<std::size_t>(it - table.begin());
-}
+using zp::testing::Param;
+
 const ParamDescriptor& D(std::string_view group, std::string_view name) {
   return ProgramParameters()[Param(group, name)];
 }

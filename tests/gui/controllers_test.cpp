@@ -21,19 +21,12 @@
 #include "program/panel_ids.h"
 #include "program/program_dump.h"
 #include "resources/menu_table.h"
+#include "support/params_by_name.h"
 
 namespace zp::testing {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::size_t Param(std::string_view group, std::string_view name) {
-  const auto table = ProgramParameters();
-  const auto it = std::find_if(table.begin(), table.end(), [&](const ParamDescriptor& d) {
-    return GroupTitle(d.group) == group && d.name == name;
-  });
-  return static_cast<std::size_t>(it - table.begin());
-}
 
 class Controllers : public EditorFixture {
  protected:

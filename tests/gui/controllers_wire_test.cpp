@@ -23,6 +23,7 @@
 #include "program/panel_ids.h"
 #include "program/program_dump.h"
 #include "support/jack_session.h"
+#include "support/params_by_name.h"
 #include "support/scripted_ui.h"
 
 namespace zp::testing {
@@ -91,11 +92,7 @@ class ControllersWire : public ::testing::Test {
 };
 
 TEST_F(ControllersWire, LearnThenASweepInTheVdfDialogLeavesTheModuleOnTheLastValue) {
-  std::size_t cutoff = 0;
-  for (const ParamDescriptor& d : ProgramParameters()) {
-    if (d.group == ParamGroup::Vdf1 && d.name == "Cutoff") break;
-    ++cutoff;
-  }
+  const std::size_t cutoff = Param("VDF 1", "Cutoff");
   app->OpenControllers();
   ControllersDialog* controllers = app->ControllersView();
   ASSERT_TRUE(controllers);

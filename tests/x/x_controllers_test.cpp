@@ -14,19 +14,12 @@
 #include "gui/editor_fixture.h"
 #include "midi/controller_knobs.h"
 #include "program/panel_ids.h"
+#include "support/params_by_name.h"
 #include "support/x_display.h"
 #include "support/x_windows.h"
 
 namespace zp::testing {
 namespace {
-
-std::size_t Param(std::string_view group, std::string_view name) {
-  const auto table = ProgramParameters();
-  const auto it = std::find_if(table.begin(), table.end(), [&](const ParamDescriptor& d) {
-    return GroupTitle(d.group) == group && d.name == name;
-  });
-  return static_cast<std::size_t>(it - table.begin());
-}
 
 class ControllersOnScreen : public EditorFixture {
  protected:
