@@ -94,7 +94,7 @@ void ControllerKnobs::ApplyInDialog(int panel, const std::map<std::size_t, int>&
   for (const auto& [param, controllerValue] : values) {
     const ParamDescriptor& d = table[param];
     const ProgramData& program = model_.Working().program;
-    if (PanelIdOf(d.group) != panel || !KnobEditable(program, d)) continue;
+    if (PanelIdOf(d.group) != panel) continue;
     ProgramData next = program;
     if (!SetFromController(next, d, controllerValue)) continue;
     moved = dialogs_.MoveControl(d, FieldValue(next, d)) || moved;

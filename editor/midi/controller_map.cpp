@@ -46,8 +46,6 @@ std::optional<std::size_t> ParameterOfKey(std::string_view key) {
   return std::nullopt;
 }
 
-bool IsDrums(const ProgramData& p) { return OscModeBits(p[offs::kModeFlags]) == static_cast<int>(OscMode::Drums); }
-
 }  // namespace
 
 bool Mappable(ControllerAddress a) {
@@ -143,23 +141,15 @@ int ScaleControllerValue(ValueRange range, ParamKind kind, int controllerValue) 
   return Interpolated(range.min, range.max, v, kControllerValues - 1);
 }
 
-bool KnobEditable(const ProgramData& program, const ParamDescriptor& d) {
-  return Mappable(d) && (!EditedOnlyInDouble(d) ||
-                         OscModeBits(program[offs::kModeFlags]) == static_cast<int>(OscMode::Double));
-}
-
 bool SetFromController(ProgramData& program, const ParamDescriptor& d, int controllerValue) {
-  if (!KnobEditable(program, d)) return false;
+  if (!InUse(program, d)) return false;
   const int value = ScaleControllerValue(ValuesOffered(program, d), d.kind, controllerValue);
   if (HoldsOfferedValue(program, d) && FieldValue(program, d) == value) return false;
   const bool wasDrums = IsDrums(program);
   SetFieldValue(program, d, value);
   if (IsDrums(program) != wasDrums) {
-    const auto table = ProgramParameters();
-    const auto osc1 = std::find_if(table.begin(), table.end(), [](const ParamDescriptor& p) {
-      return p.form == ParamForm::MultiSound && p.offset == offs::kOsc1MultiSound;
-    });
-    SetFieldValue(program, *osc1, ValuesOffered(program, *osc1).min);
+    const ParamDescriptor& osc1 = Osc1MultiSoundParam();
+    SetFieldValue(program, osc1, ValuesOffered(program, osc1).min);
   }
   return true;
 }

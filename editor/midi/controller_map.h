@@ -79,14 +79,12 @@ void SaveControllerChanges(const platform::ProfileFile& settings, const Controll
 // -99..+99, in two halves with its 0 at 64); a choice by equal bands of the
 // 128 values, one band each, in order.
 int ScaleControllerValue(ValueRange range, ParamKind kind, int controllerValue);
-// Whether a knob may set the parameter in this program: a dialog shows it,
-// and it is open to edit there in the program's mode (OSC2's only in Double).
-bool KnobEditable(const ProgramData& program, const ParamDescriptor& d);
 // Sets the parameter to the controller value scaled to the values the
 // dialogs offer for it in this program, and nothing else but what the OSC
 // Basic dialog changes with it: a mode into or out of Drums takes the first
 // entry of OSC1's new list, as the old position would name something else
-// there. True when the program changed.
+// there. Nothing for a parameter the program does not use (InUse). True
+// when the program changed.
 bool SetFromController(ProgramData& program, const ParamDescriptor& d, int controllerValue);
 
 }  // namespace zp

@@ -187,11 +187,11 @@ std::vector<ParamDescriptor> BuildTable() {
 
 int Shift(const ParamDescriptor& d) { return std::countr_zero(static_cast<unsigned>(d.mask)); }
 
+}  // namespace
+
 bool IsDrums(const ProgramData& program) {
   return OscModeBits(program[offs::kModeFlags]) == static_cast<int>(OscMode::Drums);
 }
-
-}  // namespace
 
 std::string_view GroupTitle(ParamGroup group) {
   static constexpr std::array<std::string_view, kParamGroupCount> kTitles{

@@ -104,6 +104,8 @@ ValueRange ValuesOffered(const ProgramData& program, const ParamDescriptor& d);
 // to 7 (OSC2's multisound and octave, Interval, Detune, Delay Start). It
 // stays stored in the other modes, locked in the dialogs.
 bool EditedOnlyInDouble(const ParamDescriptor& d);
+// Whether the program's OSC mode is Drums.
+bool IsDrums(const ProgramData& program);
 // Whether the drum kit names name this multisound.
 bool NamesDrumKits(const ProgramData& program, const ParamDescriptor& d);
 

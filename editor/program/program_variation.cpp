@@ -15,23 +15,11 @@ namespace {
 
 const ParamDescriptor& ModeParam() { return ProgramParameters().front(); }
 
-const ParamDescriptor& Osc1MultiSoundParam() {
-  static const ParamDescriptor& d = *std::find_if(
-      ProgramParameters().begin(), ProgramParameters().end(),
-      [](const ParamDescriptor& p) { return p.form == ParamForm::MultiSound && p.offset == offs::kOsc1MultiSound; });
-  return d;
-}
-
 bool IsMode(const ParamDescriptor& d) { return &d == &ModeParam(); }
 bool IsOsc1MultiSound(const ParamDescriptor& d) { return &d == &Osc1MultiSoundParam(); }
 
 int ModeOf(const ProgramData& p) { return OscModeBits(p[offs::kModeFlags]); }
 constexpr bool IsDrumsMode(int mode) { return mode == static_cast<int>(OscMode::Drums); }
-
-// Shown by a dialog, and open to edit there in the program's mode.
-bool InUse(const ProgramData& p, const ParamDescriptor& d) {
-  return Lockable(d) && (!EditedOnlyInDouble(d) || ModeOf(p) == static_cast<int>(OscMode::Double));
-}
 
 int Clamped(int value, ValueRange range) { return std::clamp(value, range.min, range.max); }
 
@@ -106,6 +94,17 @@ constexpr char kEntrySeparator = ',';
 constexpr char kNameSeparator = '/';
 
 }  // namespace
+
+const ParamDescriptor& Osc1MultiSoundParam() {
+  static const ParamDescriptor& d = *std::find_if(
+      ProgramParameters().begin(), ProgramParameters().end(),
+      [](const ParamDescriptor& p) { return p.form == ParamForm::MultiSound && p.offset == offs::kOsc1MultiSound; });
+  return d;
+}
+
+bool InUse(const ProgramData& p, const ParamDescriptor& d) {
+  return Lockable(d) && (!EditedOnlyInDouble(d) || ModeOf(p) == static_cast<int>(OscMode::Double));
+}
 
 int VariationRandom::Between(int lo, int hi) {
   const std::uint64_t count = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo) + 1;

@@ -79,6 +79,12 @@ class ParamLocks {
   std::vector<bool> locked_;  // by ParamIndex
 };
 
+// OSC1's multisound, whose list changes into or out of Drums.
+const ParamDescriptor& Osc1MultiSoundParam();
+// Whether the program uses the parameter: a dialog shows it, and it is open
+// to edit there in the program's mode (OSC2's only in Double).
+bool InUse(const ProgramData& program, const ParamDescriptor& d);
+
 // The locks as one line for the settings file: the locked parameters as
 // "Group/Name", a group whose every parameter is locked as "Group" alone,
 // joined by ", " in the table's order ("OSC Basic/OSC Mode, VDF 1"); empty

@@ -23,6 +23,7 @@
 
 namespace {
 
+using zp::IsDrums;
 using zp::ParamDescriptor;
 using zp::ParamGroup;
 using zp::ParamLocks;
@@ -48,7 +49,6 @@ ProgramData DefaultProgram() {
 }
 
 int ModeOf(const ProgramData& p) { return p[0] & 0x03; }
-bool IsDrums(const ProgramData& p) { return ModeOf(p) == 2; }
 bool Changed(const ProgramData& a, const ProgramData& b, const ParamDescriptor& d) {
   return zp::FieldBits(a, d) != zp::FieldBits(b, d);
 }
