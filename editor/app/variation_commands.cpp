@@ -54,10 +54,6 @@ std::optional<NamedProgram> BrowserSelection(const ProgramBrowser* browser) {
   return NamedProgram{entry->found.program, name};
 }
 
-bool VariationCommandsOffered(const ProgramModel& model) {
-  return model.Present() && !model.InDialog() && !model.Comparing();
-}
-
 VariationCommands::VariationCommands(Context context)
     : context_(std::move(context)), settings_(ReadVariationSettings(context_.settings)), random_(SeedOnce()) {}
 

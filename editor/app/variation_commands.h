@@ -41,10 +41,6 @@ void WriteVariationSettings(const platform::ProfileFile& settings, const Variati
 // (and which dump of it), or none.
 std::optional<NamedProgram> BrowserSelection(const ProgramBrowser* browser);
 
-// Whether Mutate, Randomize, Locks and Morph are offered: in every OSC mode,
-// but neither while a parameter dialog is open nor while comparing.
-bool VariationCommandsOffered(const ProgramModel& model);
-
 class VariationCommands {
  public:
   struct Context {

@@ -32,6 +32,10 @@ constexpr std::string_view kStepName = "Morph";
 
 }  // namespace
 
+bool VariationCommandsOffered(const ProgramModel& model) {
+  return model.Present() && !model.InDialog() && !model.Comparing();
+}
+
 MorphDialog::MorphDialog(ProgramModel& model, Handlers handlers, FileDialogs& files, platform::MessageBoxes& boxes,
                          bool grayMode, QWidget* owner)
     : QDialog(nullptr),
@@ -198,8 +202,7 @@ void MorphDialog::SetB(const ProgramData& program, const QString& name) {
 }
 
 void MorphDialog::SetPosition(int position) {
-  const bool offered = model_.Present() && !model_.InDialog() && !model_.Comparing();
-  if (!b_ || !offered) return;
+  if (!b_ || !VariationCommandsOffered(model_)) return;
   position_ = std::clamp(position, 0, kMorphPositionMax);
   ShowPosition();
   Preview();
@@ -278,7 +281,7 @@ void MorphDialog::ShowPosition() {
 
 void MorphDialog::RefreshControls() {
   // Not while a parameter dialog edits the program or the saved one is on show.
-  const bool offered = model_.Present() && !model_.InDialog() && !model_.Comparing();
+  const bool offered = VariationCommandsOffered(model_);
   slider_->setEnabled(offered && b_.has_value());
   ok_->setEnabled(offered);
   fromBrowser_->setEnabled(handlers_.browserSelection && handlers_.browserSelection().has_value());
