@@ -17,7 +17,6 @@ namespace {
 
 constexpr char kNameSeparator = '/';
 constexpr int kControllerValues = 128;
-constexpr int kChannels = 16;
 
 using setting_text::SameNoCase;
 using setting_text::Trim;
@@ -49,7 +48,7 @@ std::optional<std::size_t> ParameterOfKey(std::string_view key) {
 }  // namespace
 
 bool Mappable(ControllerAddress a) {
-  return a.channel >= 0 && a.channel < kChannels && a.controller >= 0 && a.controller <= kMappableControllerMax;
+  return a.channel >= 0 && a.channel < midi::kChannels && a.controller >= 0 && a.controller <= kMappableControllerMax;
 }
 
 bool Mappable(const ParamDescriptor& d) { return Lockable(d); }

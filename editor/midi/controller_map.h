@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "midi/midi_messages.h"
 #include "program/program_data.h"
 #include "program/program_parameters.h"
 
@@ -36,7 +37,7 @@ struct ControllerAddress {
 
 // Controllers 120 to 127 are the channel mode messages (all notes off, reset
 // all controllers, ...): no knob sends them, and none is mapped.
-inline constexpr int kMappableControllerMax = 119;
+inline constexpr int kMappableControllerMax = midi::kAllNotesOff - 1;
 bool Mappable(ControllerAddress address);
 // Every parameter a dialog shows may be mapped; the bits no dialog shows may not.
 bool Mappable(const ParamDescriptor& d);
