@@ -56,7 +56,8 @@ class VariationCommands {
   explicit VariationCommands(Context context);
   ~VariationCommands();
 
-  // Mutate, Randomize, Locks or Morph; false for any other command.
+  // Randomize, Locks or Morph; false for any other command. Mutate is not
+  // among them: the application runs it itself, without All Notes Off.
   bool Run(int command);
   void Mutate();
   void Randomize();

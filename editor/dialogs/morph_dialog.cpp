@@ -57,10 +57,10 @@ MorphDialog::MorphDialog(ProgramModel& model, Handlers handlers, FileDialogs& fi
   auto* bLabel = new QLabel(QStringLiteral("B:"), this);
   bName_ = new QLabel(QStringLiteral("none yet: a program file, or the program browser's selection"), this);
   bName_->setObjectName(QStringLiteral("bName"));
-  auto* fromFile = new QPushButton(QStringLiteral("&File..."), this);
-  fromFile->setObjectName(QStringLiteral("fromFile"));
-  fromFile->setAutoDefault(false);
-  connect(fromFile, &QPushButton::clicked, this, &MorphDialog::ChooseFile);
+  fromFile_ = new QPushButton(QStringLiteral("&File..."), this);
+  fromFile_->setObjectName(QStringLiteral("fromFile"));
+  fromFile_->setAutoDefault(false);
+  connect(fromFile_, &QPushButton::clicked, this, &MorphDialog::ChooseFile);
   fromBrowser_ = new QPushButton(QStringLiteral("From &Browser"), this);
   fromBrowser_->setObjectName(QStringLiteral("fromBrowser"));
   fromBrowser_->setAutoDefault(false);
@@ -103,7 +103,7 @@ MorphDialog::MorphDialog(ProgramModel& model, Handlers handlers, FileDialogs& fi
   grid->addWidget(aName, 0, 1, 1, 3);
   grid->addWidget(bLabel, 1, 0);
   grid->addWidget(bName_, 1, 1);
-  grid->addWidget(fromFile, 1, 2);
+  grid->addWidget(fromFile_, 1, 2);
   grid->addWidget(fromBrowser_, 1, 3);
   grid->addWidget(dumpsLabel_, 2, 0);
   grid->addWidget(dumps_, 2, 1, 1, 3);
@@ -148,7 +148,7 @@ void MorphDialog::Open() {
   }
   // The slider, or while there is no B to move towards "File...", where B is chosen.
   if (slider_->isEnabled()) slider_->setFocus();
-  else findChild<QPushButton*>(QStringLiteral("fromFile"))->setFocus();
+  else fromFile_->setFocus();
   platform::ShowOwned(this, owner_);
 }
 

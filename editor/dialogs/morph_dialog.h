@@ -122,6 +122,7 @@ class MorphDialog : public QDialog {
   QLabel* positionLabel_ = nullptr;
   QComboBox* dumps_ = nullptr;
   QLabel* dumpsLabel_ = nullptr;
+  QPushButton* fromFile_ = nullptr;
   QPushButton* fromBrowser_ = nullptr;
   QPushButton* ok_ = nullptr;
 };

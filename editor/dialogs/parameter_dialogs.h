@@ -19,7 +19,6 @@ class EditorPanelDialogs : public PanelDialogs, public KnobDialogs {
  public:
   EditorPanelDialogs(ParamDialogContext context, ModalRunner& modal) : context_(std::move(context)), modal_(modal) {}
   void Run(int dialogId, int panelId, QWidget* owner) override;
-  ParamDialog* OpenDialog() const { return open_; }
 
   // KnobDialogs
   int OpenPanel() const override { return open_ ? openPanel_ : 0; }
