@@ -55,9 +55,14 @@ std::optional<NamedProgram> BrowserSelection(const ProgramBrowser* browser) {
 }
 
 VariationCommands::VariationCommands(Context context)
-    : context_(std::move(context)), settings_(ReadVariationSettings(context_.settings)), random_(SeedOnce()) {}
+    : context_(std::move(context)), random_(SeedOnce()) {}
 
 VariationCommands::~VariationCommands() = default;
+
+const VariationSettings& VariationCommands::Settings() const {
+  if (!settings_) settings_ = ReadVariationSettings(context_.settings);
+  return *settings_;
+}
 
 bool VariationCommands::Run(int command) {
   switch (command) {
@@ -72,7 +77,7 @@ void VariationCommands::Mutate() {
   ProgramModel& model = context_.model;
   // Its key works while the item is greyed: it does nothing then.
   if (!VariationCommandsOffered(model)) return;
-  model.ApplyProgram(zp::Mutate(model.Committed(), settings_.locks, settings_.strength, random_), "Mutate");
+  model.ApplyProgram(zp::Mutate(model.Committed(), Settings().locks, Settings().strength, random_), "Mutate");
 }
 
 void VariationCommands::Randomize() {
@@ -82,24 +87,23 @@ void VariationCommands::Randomize() {
       context_.ui.boxes.Show(context_.owner, QString(res::kCaption), QString(kRandomizeQuestion),
                              platform::MsgIcon::Question, platform::MsgButtons::YesNo);
   if (answer != platform::MsgAnswer::Yes) return;
-  model.ApplyProgram(zp::Randomize(model.Committed(), settings_.locks, random_), "Randomize");
+  model.ApplyProgram(zp::Randomize(model.Committed(), Settings().locks, random_), "Randomize");
 }
 
 void VariationCommands::EditLocks() {
   if (!VariationCommandsOffered(context_.model)) return;
-  LocksDialog dialog(settings_.locks, settings_.strength, context_.grayMode, context_.owner);
+  const VariationSettings before = Settings();
+  LocksDialog dialog(before.locks, before.strength, context_.grayMode, context_.owner);
   if (context_.ui.modal.Run(dialog) != QDialog::Accepted) return;
-  const VariationSettings before = settings_;
-  settings_.locks = dialog.Locks();
-  settings_.strength = dialog.Strength();
-  WriteVariationSettings(context_.settings, before, settings_);
-  if (morph_ && settings_.locks != before.locks) morph_->LocksChanged();
+  settings_ = VariationSettings{dialog.Locks(), dialog.Strength()};
+  WriteVariationSettings(context_.settings, before, *settings_);
+  if (morph_ && settings_->locks != before.locks) morph_->LocksChanged();
 }
 
 void VariationCommands::OpenMorph() {
   if (!morph_) {
     MorphDialog::Handlers handlers{
-        [this]() -> const ParamLocks& { return settings_.locks; },
+        [this]() -> const ParamLocks& { return Settings().locks; },
         context_.browserSelection,
     };
     morph_ = std::make_unique<MorphDialog>(context_.model, std::move(handlers), context_.ui.files, context_.ui.boxes,

@@ -71,12 +71,13 @@ class VariationCommands {
   // The main window closes: Morph closes with it, giving A back.
   void CloseWindows();
 
-  const VariationSettings& Settings() const { return settings_; }
+  // Read from the settings file when first needed, not on the way to the window.
+  const VariationSettings& Settings() const;
   MorphDialog* Morph() const { return morph_.get(); }
 
  private:
   Context context_;
-  VariationSettings settings_;
+  mutable std::optional<VariationSettings> settings_;  // see Settings()
   VariationRandom random_;
   std::unique_ptr<MorphDialog> morph_;  // kept while closed, with its B and its place
 };
