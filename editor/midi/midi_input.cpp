@@ -38,6 +38,7 @@ void MidiThrough::Route(std::span<const InputMessage> arrivals, MidiOutput& out)
       case kPitchBend:
       case kChannelPressure:
         if (!passThrough_) break;
+        if (kind == kPitchBend) RestElsewhere(kPitchBend, channel, out);
         out.SendShortMessage(kind + channel, data1, data2);
         if (kind == kPitchBend) {
           if (data1 == 0 && data2 == kPitchBendCentre) awayFromRest_.erase(kPitchBend);
@@ -48,6 +49,7 @@ void MidiThrough::Route(std::span<const InputMessage> arrivals, MidiOutput& out)
         controllers = true;
         if (sink_ && sink_->ControllerArrived({m.bytes[0] & 0x0F, data1, data2})) break;
         if (passThrough_ && (data1 == kModulation || data1 == kSustain)) {
+          RestElsewhere(data1, channel, out);
           out.SendShortMessage(kControlChange + channel, data1, data2);
           if (data2 == 0) awayFromRest_.erase(data1);
           else awayFromRest_[data1] = channel;
@@ -63,11 +65,20 @@ void MidiThrough::Route(std::span<const InputMessage> arrivals, MidiOutput& out)
 void MidiThrough::Release(MidiOutput& out) {
   for (const auto& [note, channel] : heldNotes_) out.SendShortMessage(kNoteOff + channel, note, kReleaseVelocity);
   heldNotes_.clear();
-  for (const auto& [what, channel] : awayFromRest_) {
-    if (what == kPitchBend) out.SendShortMessage(kPitchBend + channel, 0, kPitchBendCentre);
-    else out.SendShortMessage(kControlChange + channel, what, 0);
-  }
+  for (const auto& [what, channel] : awayFromRest_) SendRest(what, channel, out);
   awayFromRest_.clear();
+}
+
+void MidiThrough::SendRest(int what, int channel, MidiOutput& out) {
+  if (what == kPitchBend) out.SendShortMessage(kPitchBend + channel, 0, kPitchBendCentre);
+  else out.SendShortMessage(kControlChange + channel, what, 0);
+}
+
+void MidiThrough::RestElsewhere(int what, int channel, MidiOutput& out) {
+  const auto away = awayFromRest_.find(what);
+  if (away == awayFromRest_.end() || away->second == channel) return;
+  SendRest(what, away->second, out);
+  awayFromRest_.erase(away);
 }
 
 MidiInput::~MidiInput() { Close(); }

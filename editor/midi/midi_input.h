@@ -63,7 +63,9 @@ struct InputMessage {
 // and controllers 1 and 64, on the editor's channel. Every control change is
 // offered to the sink first, and one it takes goes nowhere else. A note off
 // goes to the channel its note on went to, so that a channel changed while
-// a key is down leaves no note hanging.
+// a key is down leaves no note hanging; a pedal, modulation or bend left
+// away from rest on the channel before is put back at rest there before it
+// moves on the new one.
 class MidiThrough {
  public:
   void SetSink(ControllerSink* sink) { sink_ = sink; }
@@ -80,6 +82,11 @@ class MidiThrough {
   void Release(MidiOutput& out);
 
  private:
+  // Puts `what` (a controller, or kPitchBend) back at rest on `channel`.
+  static void SendRest(int what, int channel, MidiOutput& out);
+  // When `what` was left away from rest on a channel other than `channel`.
+  void RestElsewhere(int what, int channel, MidiOutput& out);
+
   ControllerSink* sink_ = nullptr;
   bool passThrough_ = true;
   std::map<int, int> heldNotes_;  // note -> the channel its note on went to

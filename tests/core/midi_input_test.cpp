@@ -122,6 +122,19 @@ TEST_F(MidiThroughTest, ANoteOffGoesWhereItsNoteOnWentAfterAChannelChange) {
   EXPECT_EQ(backend.sent, (std::vector<Bytes>{{0x94, 60, 100}, {0x84, 60, 64}, {0x91, 61, 90}, {0x81, 61, 0}}));
 }
 
+TEST_F(MidiThroughTest, APedalOrWheelLeftAwayFromRestIsPutBackWhereItWentBeforeItMovesOnANewChannel) {
+  through.Route(Arrivals({{0xB0, 64, 127}, {0xB0, 1, 70}, {0xE0, 0, 96}}), out);
+  out.SetMidiChannel(1);
+  backend.sent.clear();
+  // The pedal let up and the wheels back; then the pedal down again.
+  through.Route(Arrivals({{0xB0, 64, 0}, {0xB0, 1, 0}, {0xE0, 0, 0x40}, {0xB0, 64, 127}}), out);
+  EXPECT_EQ(backend.sent, (std::vector<Bytes>{{0xB4, 64, 0}, {0xB1, 64, 0}, {0xB4, 1, 0}, {0xB1, 1, 0},
+                                              {0xE4, 0, 0x40}, {0xE1, 0, 0x40}, {0xB1, 64, 127}}));
+  backend.sent.clear();
+  through.Release(out);
+  EXPECT_EQ(backend.sent, (std::vector<Bytes>{{0xB1, 64, 0}}));
+}
+
 TEST_F(MidiThroughTest, TheSinkIsOfferedEveryControllerInOrderAndWhatItTakesIsNotPassed) {
   RecordingSink sink;
   sink.taken = {{0, 1}, {2, 74}};
