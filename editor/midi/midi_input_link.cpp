@@ -5,11 +5,15 @@
 
 namespace zp {
 
-MidiInputLink::MidiInputLink(MidiInputBackend& backend, MidiOutput& out) : input_(backend), out_(out) {
+MidiInputLink::MidiInputLink(MidiInputBackend& backend, MidiOutput& out) : input_(backend), out_(out), watch_(this) {
   // One queued call for all that arrives before it runs.
   input_.SetWake([this] { QMetaObject::invokeMethod(this, [this] { Drain(); }, Qt::QueuedConnection); });
+  watch_.setObjectName("inputWatch");
   watch_.setInterval(1000);
   connect(&watch_, &QTimer::timeout, this, [this] {
+    // An OpenSoon on its way opens the port itself, after the output's
+    // messages: opened here as well, it would be opened twice and too soon.
+    if (opening_) return;
     // A keyboard unplugged with keys or the pedal down sends no more note
     // offs: what it left sounding is let go of, after what it sent before.
     if (!input_.WatchPort()) return;

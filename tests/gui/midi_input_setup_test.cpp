@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <algorithm>
 
 #include "gui/editor_fixture.h"
@@ -129,6 +130,26 @@ TEST_F(MidiInputSetup, AMissingInputIsOfferedNotConnectedAndOpensWhenItComesBack
 }
 
 // Records what it is offered; takes modulation on the first channel.
+// The watch that looks for a port once a second comes between the choice
+// and the open that waits for the output's messages: it leaves the open to
+// that one, which opens the port once.
+TEST_F(MidiInputSetup, TheWatchLeavesAChosenInputToTheOpenThatWaitsForTheOutput) {
+  StartEditor();
+  modal.onRun = [&](QDialog& dialog) {
+    List(dialog)->setCurrentIndex(1);
+    static_cast<MidiSetupDialog&>(dialog).accept();
+  };
+  app->OnCommand(res::kCmdMidiSetup);
+  auto* watch = app->MidiIn().findChild<QTimer*>("inputWatch");
+  ASSERT_NE(watch, nullptr);
+  ASSERT_TRUE(QMetaObject::invokeMethod(watch, "timeout", Qt::DirectConnection));
+  EXPECT_FALSE(app->MidiIn().Input().IsOpen());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app->MidiIn().Input().IsOpen(); }, 5000));
+  QCoreApplication::processEvents();  // the open that waited has had its turn
+  app->MidiIn().Input().InputPortNames();  // the open in the background is done
+  EXPECT_EQ(input.Events(), (std::vector<std::string>{"open 0"}));
+}
+
 class KnobSink : public ControllerSink {
  public:
   std::vector<Bytes> offered;
