@@ -108,7 +108,7 @@ class MidiInput {
   // Called on the MIDI system's thread when messages wait where there were
   // none: once for all that arrive before they are taken.
   void SetWake(std::function<void()> wake);
-  // The port chosen ("" for None). Closes the one open; OpenAtStart or
+  // The port chosen ("" for None). Closes the one open; OpenInBackground or
   // Reopen opens the new one.
   void SetPortName(std::string name);
   const std::string& PortName() const { return name_; }
