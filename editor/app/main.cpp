@@ -6,6 +6,7 @@
 #include <csignal>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/command_line.h"
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
   }
   // Loaded while the settings are read and the main window is made, before
   // its menu bar needs them.
-  const zp::platform::ImagePluginWarmUp imagePlugins;
+  const std::jthread imagePlugins(zp::platform::LoadImagePlugins);
 
   const QString configHome = QString::fromStdString(zp::platform::ConfigHome());
   QDir().mkpath(configHome);
