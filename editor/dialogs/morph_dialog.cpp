@@ -32,10 +32,6 @@ constexpr std::string_view kStepName = "Morph";
 
 }  // namespace
 
-bool VariationCommandsOffered(const ProgramModel& model) {
-  return model.Present() && !model.InDialog() && !model.Comparing();
-}
-
 MorphDialog::MorphDialog(ProgramModel& model, Handlers handlers, FileDialogs& files, platform::MessageBoxes& boxes,
                          bool grayMode, QWidget* owner)
     : QDialog(nullptr),

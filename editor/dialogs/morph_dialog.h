@@ -40,11 +40,6 @@ struct NamedProgram {
   QString name;
 };
 
-// Whether Mutate, Randomize, Locks and Morph are offered: in every OSC mode,
-// but neither while a parameter dialog is open nor while comparing. Here, so
-// that the Edit menu and the Morph window's own slider and OK go by one rule.
-bool VariationCommandsOffered(const ProgramModel& model);
-
 class MorphDialog : public QDialog {
   Q_OBJECT
  public:

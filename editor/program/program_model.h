@@ -170,4 +170,11 @@ class ProgramModel {
   ProgramData turnStart_{};
 };
 
+// Whether Mutate, Randomize, Locks and Morph are offered: in every OSC mode,
+// but neither while a parameter dialog is open nor while comparing. One rule
+// for the Edit menu and the Morph window's own slider and OK.
+inline bool VariationCommandsOffered(const ProgramModel& model) {
+  return model.Present() && !model.InDialog() && !model.Comparing();
+}
+
 }  // namespace zp
