@@ -75,7 +75,11 @@ ControllersDialog::ControllersDialog(ControllerKnobs& knobs, std::function<QStri
   const QFontMetrics metrics = tree_->fontMetrics();
   QHeaderView* header = tree_->header();
   header->setStretchLastSection(false);
-  header->resizeSection(kParameter, metrics.horizontalAdvance(QStringLiteral("Keyboard Tracking Center Key")) + 56);
+  int widestName = 0;
+  for (const ParamDescriptor& d : table) {
+    if (Mappable(d)) widestName = std::max(widestName, metrics.horizontalAdvance(Q(d.name)));
+  }
+  header->resizeSection(kParameter, widestName + 56);
   header->resizeSection(kController, metrics.horizontalAdvance(QStringLiteral("Controller")) + 24);
   header->resizeSection(kChannel, metrics.horizontalAdvance(QStringLiteral("Channel")) + 24);
 
