@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -25,6 +26,7 @@
 #include "converter/gui/small_dialogs.h"
 #include "platform/atomic_file.h"
 #include "platform/gui/control_ids.h"
+#include "platform/gui/scroll_bar.h"
 
 namespace zp::conv {
 
@@ -142,12 +144,14 @@ void ConverterDialog::Build() {
         list->setSelectionMode(d.kind == Kind::MultiList ? QAbstractItemView::ExtendedSelection
                                                          : QAbstractItemView::SingleSelection);
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        platform::NoScrollBarMenus(list);
         w = list;
         break;
       }
       case Kind::Edit: {
         auto* edit = new QPlainTextEdit(this);
         edit->setReadOnly(true);
+        platform::NoScrollBarMenus(edit);
         edit->setEnabled(false);
         QFont mono(QStringLiteral("Monospace"));
         mono.setStyleHint(QFont::TypeWriter);
@@ -218,6 +222,18 @@ void ConverterDialog::Build() {
 }
 
 void ConverterDialog::contextMenuEvent(QContextMenuEvent* event) { systemMenu_->exec(event->globalPos()); }
+
+void ConverterDialog::keyPressEvent(QKeyEvent* event) {
+  // Return presses the button that has the focus, as Space does. The window
+  // has no default button, so anywhere else Return does nothing.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  auto* button = qobject_cast<QPushButton*>(focusWidget());
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button && button->isEnabled()) {
+    button->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
 
 QWidget* ConverterDialog::Control(int id) const { return platform::FindControl(this, id); }
 

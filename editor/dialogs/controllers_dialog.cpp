@@ -14,6 +14,7 @@
 #include "midi/controller_knobs.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/gray_look.h"
+#include "platform/gui/scroll_bar.h"
 #include "platform/gui/window_placement.h"
 
 namespace zp {
@@ -51,8 +52,7 @@ ControllersDialog::ControllersDialog(ControllerKnobs& knobs, std::function<QStri
   tree_->setRootIsDecorated(true);
   tree_->setUniformRowHeights(true);
   tree_->setAllColumnsShowFocus(true);
-  tree_->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
-  tree_->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+  platform::NoScrollBarMenus(tree_);
 
   const auto table = ProgramParameters();
   rows_.assign(table.size(), nullptr);
@@ -153,6 +153,9 @@ void ControllersDialog::Open() {
   }
   platform::ShowOwned(this, owner_);
   tree_->setFocus();
+  // Learn is the default again: a button that had the focus as the window
+  // closed would otherwise be given it back with the window.
+  learn_->setDefault(true);
 }
 
 void ControllersDialog::PlaceBesideOwner() {

@@ -16,6 +16,7 @@
 #include "dialogs/ok_cancel_buttons.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/gray_look.h"
+#include "platform/gui/scroll_bar.h"
 #include "platform/gui/window_placement.h"
 
 namespace zp {
@@ -37,6 +38,7 @@ LocksDialog::LocksDialog(const ParamLocks& locks, int strength, bool grayMode, Q
 
   auto* listLabel = new QLabel(QStringLiteral("&Locked parameters (Mutate, Randomize and Morph leave them as they are):"), this);
   list_ = new QTreeWidget(this);
+  platform::NoScrollBarMenus(list_);
   list_->setObjectName(QStringLiteral("locks"));
   list_->setAccessibleName(QStringLiteral("Locked parameters"));
   list_->setHeaderHidden(true);
@@ -68,16 +70,13 @@ LocksDialog::LocksDialog(const ParamLocks& locks, int strength, bool grayMode, Q
   for (int s = 0; s < kParamSetCount; ++s) quickSet_->addItem(Q(SetTitle(static_cast<ParamSet>(s))), kSetBase + s);
   auto* lock = new QPushButton(QStringLiteral("Lo&ck"), this);
   lock->setObjectName(QStringLiteral("lockChosen"));
-  lock->setAutoDefault(false);
   connect(lock, &QPushButton::clicked, this, [this] { LockChosen(true); });
   auto* free = new QPushButton(QStringLiteral("&Free"), this);
   free->setObjectName(QStringLiteral("freeChosen"));
-  free->setAutoDefault(false);
   connect(free, &QPushButton::clicked, this, [this] { LockChosen(false); });
 
   auto* all = new QPushButton(QStringLiteral("Lock &All"), this);
   all->setObjectName(QStringLiteral("lockAll"));
-  all->setAutoDefault(false);
   connect(all, &QPushButton::clicked, this, [this] {
     ParamLocks l;
     l.SetAll(true);
@@ -85,11 +84,9 @@ LocksDialog::LocksDialog(const ParamLocks& locks, int strength, bool grayMode, Q
   });
   auto* none = new QPushButton(QStringLiteral("Lock &Nothing"), this);
   none->setObjectName(QStringLiteral("lockNothing"));
-  none->setAutoDefault(false);
   connect(none, &QPushButton::clicked, this, [this] { SetLocks(ParamLocks()); });
   auto* allButEnvelopes = new QPushButton(QStringLiteral("All &but the Envelopes"), this);
   allButEnvelopes->setObjectName(QStringLiteral("allButEnvelopes"));
-  allButEnvelopes->setAutoDefault(false);
   connect(allButEnvelopes, &QPushButton::clicked, this, [this] { SetLocks(ParamLocks::AllBut(ParamSet::Envelopes)); });
 
   count_ = new QLabel(this);

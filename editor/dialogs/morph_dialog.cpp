@@ -55,11 +55,9 @@ MorphDialog::MorphDialog(ProgramModel& model, Handlers handlers, FileDialogs& fi
   bName_->setObjectName(QStringLiteral("bName"));
   fromFile_ = new QPushButton(QStringLiteral("&File..."), this);
   fromFile_->setObjectName(QStringLiteral("fromFile"));
-  fromFile_->setAutoDefault(false);
   connect(fromFile_, &QPushButton::clicked, this, &MorphDialog::ChooseFile);
   fromBrowser_ = new QPushButton(QStringLiteral("From &Browser"), this);
   fromBrowser_->setObjectName(QStringLiteral("fromBrowser"));
-  fromBrowser_->setAutoDefault(false);
   connect(fromBrowser_, &QPushButton::clicked, this, &MorphDialog::TakeBrowserSelection);
 
   dumpsLabel_ = new QLabel(QStringLiteral("&Dump:"), this);

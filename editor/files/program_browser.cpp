@@ -18,6 +18,7 @@
 #include "app/ui_services.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/gray_look.h"
+#include "platform/gui/scroll_bar.h"
 #include "platform/gui/window_placement.h"
 
 namespace zp {
@@ -231,6 +232,7 @@ ProgramBrowser::ProgramBrowser(Handlers handlers, FileDialogs& files, bool grayM
 
   model_ = new FolderListModel(this);
   list_ = new QTableView(this);
+  platform::NoScrollBarMenus(list_);
   list_->setObjectName(QStringLiteral("programs"));
   list_->setModel(model_);
   list_->setAccessibleName(QStringLiteral("Programs"));

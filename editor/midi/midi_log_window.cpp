@@ -17,6 +17,7 @@
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/gray_look.h"
 #include "platform/gui/message_box.h"
+#include "platform/gui/scroll_bar.h"
 #include "platform/gui/window_placement.h"
 #include "resources/strings.h"
 
@@ -123,8 +124,7 @@ MidiLogWindow::MidiLogWindow(MidiOutput& out, MidiLogQueue& queue, FileDialogs& 
   table_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   table_->verticalHeader()->hide();
   // Like every scroll bar of ours: no menu of Qt's own.
-  table_->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
-  table_->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+  platform::NoScrollBarMenus(table_);
   // Rows of one height, so ten thousand of them cost nothing to lay out.
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
@@ -142,6 +142,9 @@ MidiLogWindow::MidiLogWindow(MidiOutput& out, MidiLogQueue& queue, FileDialogs& 
   clear->setObjectName(QStringLiteral("clear"));
   save->setObjectName(QStringLiteral("saveAsText"));
   close->setObjectName(QStringLiteral("close"));
+  // Return in the list closes the window; it never empties the log, as Clear,
+  // the first button, would as Qt's default.
+  close->setDefault(true);
   connect(clear, &QPushButton::clicked, this, &MidiLogWindow::Clear);
   connect(save, &QPushButton::clicked, this, &MidiLogWindow::SaveAsText);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,5 +1,7 @@
 #include "platform/gui/scroll_bar.h"
 
+#include <QAbstractScrollArea>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +13,11 @@
 #include "platform/gui/key_place.h"
 
 namespace zp::platform {
+
+void NoScrollBarMenus(QAbstractScrollArea* area) {
+  area->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+  area->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+}
 
 namespace {
 

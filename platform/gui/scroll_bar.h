@@ -15,7 +15,14 @@
 
 #include "platform/repeat_merger.h"
 
+class QAbstractScrollArea;
+
 namespace zp::platform {
+
+// A list's or a text view's own scroll bars offer no context menu: Qt's
+// ("Scroll here", "Top", ...) moves them without a word to the view's owner,
+// and no window of the editor has one there.
+void NoScrollBarMenus(QAbstractScrollArea* area);
 
 enum class ScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbTrack, ThumbPosition, Top, Bottom, EndScroll };
 

@@ -113,6 +113,25 @@ TEST_F(Controllers, LearnMapsTheNextControllerEscapeStopsWaitingAndClearUnmaps) 
   EXPECT_FALSE(SettingsText().contains("VDF 1/")) << SettingsText().toStdString();
 }
 
+// Closed by Return on its focused Close button and opened again, Return in
+// the list learns again: Close does not stay the window's default.
+TEST_F(Controllers, ReopenedAfterReturnOnCloseReturnInTheListLearns) {
+  ControllersDialog* dialog = OpenFromTheMenu();
+  ASSERT_TRUE(dialog);
+  auto* close = dialog->findChild<QPushButton*>(QStringLiteral("close"));
+  close->setFocus();
+  QTest::keyClick(close, Qt::Key_Return);
+  ASSERT_FALSE(dialog->isVisible());
+  ASSERT_EQ(OpenFromTheMenu(), dialog);
+  QTreeWidgetItem* cutoff = Row(dialog, "VDF 1", "Cutoff");
+  dialog->Tree()->setCurrentItem(cutoff);
+  dialog->Tree()->setFocus();
+  QTest::keyClick(dialog->Tree(), Qt::Key_Return);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(cutoff->text(1), "waiting...");
+  QTest::keyClick(dialog->Tree(), Qt::Key_Escape);
+}
+
 TEST_F(Controllers, QuittingWhileLearnWaitsClosesTheWindowToo) {
   ControllersDialog* dialog = OpenFromTheMenu();
   ASSERT_TRUE(dialog);

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -190,6 +192,33 @@ TEST_F(ConverterDialogTest, ConvertsEverySelectedFileAndShowsTheViewer) {
   EXPECT_EQ(dialog->Text(105), "139");
   EXPECT_TRUE(dialog->Text(106).startsWith("f0 42 30 34 40 "));
   EXPECT_TRUE(dialog->Control(106)->isEnabled());
+}
+
+// Return presses the button that has the focus, as Space does: "<<" asks
+// its question and converts.
+TEST_F(ConverterDialogTest, ReturnOnTheFocusedButtonPressesIt) {
+  Write(QStringLiteral("a.zp"), Program(1));
+  Open();
+  SelectAllZp();
+  boxes.answers = {MsgAnswer::Ok};
+  QWidget* convert = dialog->Control(110);
+  ASSERT_TRUE(convert->isEnabled());
+  convert->setFocus();
+  QTest::keyClick(convert, Qt::Key_Return);
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(Read(QStringLiteral("a.syx")).size(), 139);
+}
+
+// Qt's scroll-bar menu ("Scroll here", ...) is on none of the lists and not
+// on the viewer.
+TEST_F(ConverterDialogTest, NoListOrViewerScrollBarOffersAContextMenu) {
+  Open();
+  for (const int id : {103, 106, 113, 115}) {
+    auto* view = qobject_cast<QAbstractScrollArea*>(dialog->Control(id));
+    ASSERT_NE(view, nullptr) << id;
+    EXPECT_EQ(view->verticalScrollBar()->contextMenuPolicy(), Qt::NoContextMenu) << id;
+    EXPECT_EQ(view->horizontalScrollBar()->contextMenuPolicy(), Qt::NoContextMenu) << id;
+  }
 }
 
 // A .syx of 2 GB: the viewer shows its first 2048 bytes and its length in

@@ -159,6 +159,19 @@ TEST_F(MidiLogView, ClearEmptiesItAndSaveAsTextWritesWhatItShows) {
   EXPECT_EQ(Cell(log, log->Table()->model()->rowCount() - 1, 4), QStringLiteral("Note on C 4 velocity 64"));
 }
 
+// Return in the list is the Close button's, never Clear's: the log stays.
+TEST_F(MidiLogView, ReturnInTheListClosesTheWindowAndKeepsTheLog) {
+  MidiLogWindow* log = OpenFromTheMenu();
+  app->SendProgramDump();
+  Settle(log);
+  const auto rows = log->Table()->model()->rowCount();
+  ASSERT_GT(rows, 0);
+  log->Table()->setFocus();
+  QTest::keyClick(log->Table(), Qt::Key_Return);
+  EXPECT_FALSE(log->isVisible());
+  EXPECT_EQ(log->Table()->model()->rowCount(), rows);
+}
+
 TEST_F(MidiLogView, ClosedItIsHandedNothingAndReopenedItGoesOnWithTheNextDumpWhole) {
   MidiLogWindow* log = OpenFromTheMenu();
   ASSERT_NE(log, nullptr);

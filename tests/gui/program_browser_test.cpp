@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 
 #include "editor_fixture.h"
@@ -132,6 +133,13 @@ TEST_F(Browser, ListsEveryDumpByNameAndAFileWithoutAProgramGreyed) {
   EXPECT_EQ(b->Selected()->fileName, "doc.zp");
   EXPECT_TRUE(midi.sent.empty() || midi.sent.back().size() != kProgramDumpSize);
   ExpectTheDocumentUntouched("on opening");
+}
+
+TEST_F(Browser, ItsListsScrollBarsOfferNoContextMenu) {
+  ProgramBrowser* b = OpenBrowser();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->List()->verticalScrollBar()->contextMenuPolicy(), Qt::NoContextMenu);
+  EXPECT_EQ(b->List()->horizontalScrollBar()->contextMenuPolicy(), Qt::NoContextMenu);
 }
 
 TEST_F(Browser, EachSelectionPlaysItsProgramOnceAndLeavesTheDocumentAlone) {

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
 #include <QTreeWidget>
@@ -277,6 +278,44 @@ TEST_F(Variation, TheLocksDialogsOkAndCancelAreLetteredAndHaveNoPictures) {
   EXPECT_TRUE(ran);
 }
 
+TEST_F(Variation, TheLocksListsScrollBarsOfferNoContextMenu) {
+  StartEditor();
+  bool ran = false;
+  modal.onRun = [&](QDialog& d) {
+    ran = true;
+    auto* list = d.findChild<QTreeWidget*>(QStringLiteral("locks"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->verticalScrollBar()->contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_EQ(list->horizontalScrollBar()->contextMenuPolicy(), Qt::NoContextMenu);
+  };
+  app->OnCommand(res::kCmdLocks);
+  modal.onRun = nullptr;
+  EXPECT_TRUE(ran);
+}
+
+// Return presses the button that has the focus (here Lock All), not OK.
+TEST_F(Variation, ReturnOnAFocusedButtonOfTheLocksDialogPressesThatButton) {
+  StartEditor();
+  bool ran = false;
+  modal.onRun = [&](QDialog& d) {
+    ran = true;
+    d.show();
+    auto* all = d.findChild<QPushButton*>(QStringLiteral("lockAll"));
+    ASSERT_NE(all, nullptr);
+    all->setFocus();
+    QTest::keyClick(all, Qt::Key_Return);
+    EXPECT_TRUE(d.isVisible()) << "Return ended the dialog";
+    ParamLocks every;
+    for (std::size_t i = 0; i < ProgramParameters().size(); ++i) {
+      if (Lockable(ProgramParameters()[i])) every.SetLocked(i, true);
+    }
+    EXPECT_EQ(dynamic_cast<LocksDialog&>(d).Locks(), every);
+  };
+  app->OnCommand(res::kCmdLocks);
+  modal.onRun = nullptr;
+  EXPECT_TRUE(ran);
+}
+
 TEST_F(Variation, ADamagedLocksLineReadsAsTheDefaultsAndStaysUntilTheLocksChange) {
   WriteSettings("[ZP-40 Voxandel]\nMIDIPort=1\n[Variation]\nLocks=OSC Basic/Nonsense\nMutateStrength=42\n");
   StartEditor();
@@ -333,6 +372,17 @@ TEST_F(Morphing, WithNoBYetTheFocusIsOnFile) {
   ASSERT_TRUE(m && m->isVisible());
   ASSERT_FALSE(m->Slider()->isEnabled());
   EXPECT_EQ(m->focusWidget(), m->findChild<QPushButton*>(QStringLiteral("fromFile")));
+}
+
+// Return on the focused File... chooses B; it does not end the window.
+TEST_F(Morphing, ReturnOnTheFocusedFileButtonChoosesB) {
+  app->OnCommand(res::kCmdMorph);
+  MorphDialog* m = app->Variations()->Morph();
+  ASSERT_TRUE(m && m->isVisible());
+  files.openAnswers = {Path(QStringLiteral("two.syx"))};
+  QTest::keyClick(m->focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(m->isVisible());
+  EXPECT_TRUE(m->B().has_value());
 }
 
 TEST_F(Morphing, TheRealSliderPlaysAAndBAtItsEndsAndOkKeepsTheBlendAsOneStep) {
