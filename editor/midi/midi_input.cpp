@@ -15,6 +15,13 @@ constexpr int kReleaseVelocity = 0x40;  // a note off's velocity when the keyboa
 
 void MidiThrough::Route(std::span<const InputMessage> arrivals, MidiOutput& out) {
   bool controllers = false;
+  // Knobs' values wait until the burst ends, so a fast turn makes one dump;
+  // but whatever is passed through after them must not overtake that dump,
+  // so the burst ends before anything goes out behind it.
+  const auto endBurst = [&] {
+    if (controllers && sink_) sink_->ArrivalsEnded();
+    controllers = false;
+  };
   const int channel = out.GetMidiChannel();
   for (const InputMessage& m : arrivals) {
     const int kind = StatusKind(m.bytes[0]);
@@ -24,6 +31,7 @@ void MidiThrough::Route(std::span<const InputMessage> arrivals, MidiOutput& out)
       case kNoteOn:
       case kNoteOff: {
         if (!passThrough_) break;
+        endBurst();
         const bool on = kind == kNoteOn && data2 != 0;
         int sendOn = channel;
         if (on) {
@@ -38,6 +46,7 @@ void MidiThrough::Route(std::span<const InputMessage> arrivals, MidiOutput& out)
       case kPitchBend:
       case kChannelPressure:
         if (!passThrough_) break;
+        endBurst();
         if (kind == kPitchBend) RestElsewhere(kPitchBend, channel, out);
         out.SendShortMessage(kind + channel, data1, data2);
         if (kind == kPitchBend) {
@@ -46,9 +55,12 @@ void MidiThrough::Route(std::span<const InputMessage> arrivals, MidiOutput& out)
         }
         break;
       case kControlChange: {
-        controllers = true;
-        if (sink_ && sink_->ControllerArrived({m.bytes[0] & 0x0F, data1, data2})) break;
+        if (sink_ && sink_->ControllerArrived({m.bytes[0] & 0x0F, data1, data2})) {
+          controllers = true;
+          break;
+        }
         if (passThrough_ && (data1 == kModulation || data1 == kSustain)) {
+          endBurst();
           RestElsewhere(data1, channel, out);
           out.SendShortMessage(kControlChange + channel, data1, data2);
           if (data2 == 0) awayFromRest_.erase(data1);
@@ -59,7 +71,7 @@ void MidiThrough::Route(std::span<const InputMessage> arrivals, MidiOutput& out)
       default: break;  // program changes and key pressure are the module's own business
     }
   }
-  if (controllers && sink_) sink_->ArrivalsEnded();
+  endBurst();
 }
 
 void MidiThrough::Release(MidiOutput& out) {

@@ -71,8 +71,9 @@ class MidiThrough {
   void SetSink(ControllerSink* sink) { sink_ = sink; }
   void SetPassThrough(bool on) { passThrough_ = on; }
   bool PassThrough() const { return passThrough_; }
-  // What arrived together, in its order; then one ArrivalsEnded when any of
-  // it was a control change.
+  // What arrived together, in its order. A run of control changes the sink
+  // took ends with one ArrivalsEnded, before the next message that is passed
+  // on or at the end, so that what the knobs send keeps its place in line.
   void Route(std::span<const InputMessage> arrivals, MidiOutput& out);
   // Notes held, a sustain pedal held, modulation or pitch bend left away
   // from rest by what was passed are let go of and put back at rest where

@@ -143,20 +143,49 @@ TEST_F(MidiThroughTest, TheSinkIsOfferedEveryControllerInOrderAndWhatItTakesIsNo
                           {0xB3, 1, 20}}),
                 out);
   EXPECT_EQ(sink.offered, (std::vector<Bytes>{{0, 1, 10}, {0, 64, 127}, {2, 74, 5}, {0, 7, 9}, {3, 1, 20}}));
-  EXPECT_EQ(sink.endedAfter, (std::vector<std::size_t>{5}));  // once, after the batch
+  // A burst of taken controllers ends before the next message that goes out.
+  EXPECT_EQ(sink.endedAfter, (std::vector<std::size_t>{1, 5}));
   // Modulation on channel 1 was taken; on channel 4 it was not.
   EXPECT_EQ(backend.sent, (std::vector<Bytes>{{0x94, 60, 100}, {0xB4, 64, 127}, {0xB4, 1, 20}}));
 
   // A batch without a controller ends nothing.
   through.Route(Arrivals({{0x90, 61, 100}}), out);
-  EXPECT_EQ(sink.endedAfter.size(), 1u);
+  EXPECT_EQ(sink.endedAfter.size(), 2u);
   // With pass-through off the sink still gets its controllers.
   through.SetPassThrough(false);
   backend.sent.clear();
   through.Route(Arrivals({{0xB0, 64, 0}, {0xB2, 74, 6}}), out);
   EXPECT_EQ(sink.offered.size(), 7u);
-  EXPECT_EQ(sink.endedAfter, (std::vector<std::size_t>{5, 7}));
+  EXPECT_EQ(sink.endedAfter, (std::vector<std::size_t>{1, 5, 7}));
   EXPECT_TRUE(backend.sent.empty());
+}
+
+// What a knob's values send (a dump, here a marker) leaves before the notes,
+// bend, pressure and pedal that arrived after the knob, and a burst of knob
+// messages still ends once.
+TEST_F(MidiThroughTest, AKnobsSendGoesOutBeforeWhatArrivedAfterIt) {
+  struct KnobSink : zp::ControllerSink {
+    zp::MidiOutput* out = nullptr;
+    int pending = 0;
+    bool ControllerArrived(const zp::ControllerEvent& e) override {
+      if (e.controller != 74) return false;
+      pending = e.value;
+      return true;
+    }
+    void ArrivalsEnded() override { out->SendShortMessage(0xB0, 99, pending); }
+  } sink;
+  sink.out = &out;
+  through.SetSink(&sink);
+  struct Case {
+    Bytes after;
+    Bytes passed;
+  };
+  for (const Case& c : {Case{{0x90, 60, 100}, {0x94, 60, 100}}, Case{{0xE0, 0, 90}, {0xE4, 0, 90}},
+                        Case{{0xD0, 30}, {0xD4, 30}}, Case{{0xB0, 64, 127}, {0xB4, 64, 127}}}) {
+    backend.sent.clear();
+    through.Route(Arrivals({{0xB0, 74, 1}, {0xB0, 74, 2}, c.after, {0xB0, 74, 3}}), out);
+    EXPECT_EQ(backend.sent, (std::vector<Bytes>{{0xB0, 99, 2}, c.passed, {0xB0, 99, 3}}));
+  }
 }
 
 TEST(MidiInput, QueuesChannelMessagesAndWakesOnceUntilTheyAreTaken) {
