@@ -84,7 +84,11 @@ EditorApp::EditorApp(MidiBackend& backend, MidiInputBackend& input, UiServices u
   // A chosen port that went, or was not there at start, is looked for once
   // a second; and one that is there, to notice its going.
   portWatch_.setInterval(1000);
-  connect(&portWatch_, &QTimer::timeout, this, &EditorApp::WatchPort);
+  // From the event loop, not inside the timer's call: a box brought up by
+  // the program sent to a port that came back would keep the timer from
+  // firing until it was closed.
+  connect(&portWatch_, &QTimer::timeout, this,
+          [this] { QMetaObject::invokeMethod(this, &EditorApp::WatchPort, Qt::QueuedConnection); });
   handedRetry_.setSingleShot(true);
   handedRetry_.setInterval(200);
   connect(&handedRetry_, &QTimer::timeout, this, &EditorApp::OpenHandedFiles);
@@ -462,16 +466,18 @@ void EditorApp::RunMidiSetup() {
         keys = PortKeys::Chosen;
       }
     }
+    // What the user chose is stored, whether or not it opens now: a port
+    // that fails to open (a JACK server restarting, a device not ready) is
+    // None for this run only, and is looked for again at the next start.
+    const int port = midi_.GetPortSetting();
+    const std::string portName = midi_.GetPortName();
     midi_.ApplyPortSetting(CurrentEffectLevels());
-    // Written once the levels went out: a chosen port that failed to open
-    // is stored as None, so the next start does not fail on it again.
-    midi_.WhenSent([this, chosen = dialog.Channel(), keys] {
+    // Written once the levels went out.
+    midi_.WhenSent([this, chosen = dialog.Channel(), keys, port, portName] {
       switch (keys) {
-        case PortKeys::Chosen:
-          WriteMidiSettings(*settings_, midi_.GetPortSetting(), midi_.GetPortName(), chosen, storedChannel_);
-          break;
+        case PortKeys::Chosen: WriteMidiSettings(*settings_, port, portName, chosen, storedChannel_); break;
         case PortKeys::Kept: WriteMidiChannel(*settings_, chosen, storedChannel_); break;
-        case PortKeys::Held: WriteMidiSettings(*settings_, midi_.GetPortSetting(), chosen, storedChannel_); break;
+        case PortKeys::Held: WriteMidiSettings(*settings_, port, chosen, storedChannel_); break;
       }
     });
     WatchPortFromNowOn();

@@ -35,9 +35,9 @@ struct ControllerAddress {
   friend bool operator==(const ControllerAddress&, const ControllerAddress&) = default;
 };
 
-// Controllers 120 to 127 are the channel mode messages (all notes off, reset
-// all controllers, ...): no knob sends them, and none is mapped.
-inline constexpr int kMappableControllerMax = midi::kAllNotesOff - 1;
+// Controllers 120 to 127 are the channel mode messages (all sound off, reset
+// all controllers, all notes off, ...): no knob sends them, and none is mapped.
+inline constexpr int kMappableControllerMax = midi::kAllSoundOff - 1;
 bool Mappable(ControllerAddress address);
 // Every parameter a dialog shows may be mapped; the bits no dialog shows may not.
 bool Mappable(const ParamDescriptor& d);

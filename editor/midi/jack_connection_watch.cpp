@@ -21,20 +21,40 @@ std::set<std::string> TakeNames(const char** names) {
   return taken;
 }
 
+// Called on libjack's thread as the server goes.
+void ServerWent(jack_status_t, const char*, void* gone) {
+  static_cast<std::atomic<bool>*>(gone)->store(true, std::memory_order_release);
+}
+
 }  // namespace
 
 JackConnectionWatch::~JackConnectionWatch() {
-  if (client_) jack_client_close(client_);
+  // A client of a server that went is never called again: libjack frees it
+  // when the next client is opened, whichever part of the editor opens it.
+  if (client_ && !ServerGone()) jack_client_close(client_);
 }
 
-// Opened at the first open of a JACK port, not before: nothing else needs it.
+bool JackConnectionWatch::Start(const std::string& clientName) {
+  clientName_ = clientName;
+  return Ready();
+}
+
+// Opened by Start or at the first open of a JACK port.
 bool JackConnectionWatch::Ready() {
   if (!tried_) {
     tried_ = true;
     jack_status_t status{};
     client_ = jack_client_open((clientName_ + " watch").c_str(), JackNoStartServer, &status);
+    // Told of even though the client is never activated.
+    if (client_) jack_on_info_shutdown(client_, &ServerWent, &serverGone_);
   }
   return client_ != nullptr;
+}
+
+bool JackConnectionWatch::StillConnected() {
+  if (!client_ || ServerGone() || ours_.empty() || destination_.empty()) return true;
+  jack_port_t* port = jack_port_by_name(client_, ours_.c_str());
+  return port && TakeNames(jack_port_get_all_connections(client_, port)).contains(destination_);
 }
 
 // RtMidi's client is ours, under its name or the one JACK made of it when

@@ -6,6 +6,7 @@
 // connections so that an open port takes its first message only once they
 // carry it.
 
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <string>
@@ -20,6 +21,16 @@ class JackConnectionWatch {
   ~JackConnectionWatch();
   JackConnectionWatch(const JackConnectionWatch&) = delete;
   JackConnectionWatch& operator=(const JackConnectionWatch&) = delete;
+
+  // Opens the watching client now: from then on ServerGone tells when the
+  // JACK server went. False when no server answered.
+  bool Start(const std::string& clientName);
+  // Whether the server our clients were made on has gone (stopped or
+  // restarted): every client made on it is dead, and new ones must be made.
+  bool ServerGone() const { return serverGone_.load(std::memory_order_acquire); }
+  // Whether our port, once seen connected, still is connected to the
+  // destination; true when there is nothing to tell by.
+  bool StillConnected();
 
   // Just before our port `ourPort` (as RtMidi names it within its client)
   // is opened to `destination`: waits until a port of ours closed just
@@ -41,6 +52,7 @@ class JackConnectionWatch {
 
   jack_client_t* client_ = nullptr;
   bool tried_ = false;
+  std::atomic<bool> serverGone_ = false;  // set from libjack's thread
   std::string clientName_, portName_;
   std::string destination_;
   std::string ours_;                // our port's full name, once seen

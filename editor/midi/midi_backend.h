@@ -37,6 +37,10 @@ class MidiBackend {
   virtual bool OpenPort(unsigned index) = 0;
   virtual bool OpenVirtualPort() = 0;
   virtual void Close() = 0;
+  // Whether the open port still reaches its destination: false once the
+  // connection is gone though a port of the same name is listed (a device
+  // that went and came back between two looks). True when it cannot tell.
+  virtual bool PortConnected() { return true; }
   // One complete message, handed over at once; false when the MIDI system
   // refused it. The time its bytes take on the cable is the output's to keep.
   virtual bool Send(std::span<const std::uint8_t> message) = 0;

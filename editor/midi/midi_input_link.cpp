@@ -10,16 +10,23 @@ MidiInputLink::MidiInputLink(MidiInputBackend& backend, MidiOutput& out) : input
   input_.SetWake([this] { QMetaObject::invokeMethod(this, [this] { Drain(); }, Qt::QueuedConnection); });
   watch_.setObjectName("inputWatch");
   watch_.setInterval(1000);
-  connect(&watch_, &QTimer::timeout, this, [this] {
-    // An OpenSoon on its way opens the port itself, after the output's
-    // messages: opened here as well, it would be opened twice and too soon.
-    if (opening_) return;
-    // A keyboard unplugged with keys or the pedal down sends no more note
-    // offs: what it left sounding is let go of, after what it sent before.
-    if (!input_.WatchPort()) return;
-    Drain();
-    through_.Release(out_);
-  });
+  // Each look runs from the event loop, not inside the timer's own call: a
+  // box that a look's sends bring up runs a loop of its own, and a timer
+  // does not fire again until its call has returned, so the input would
+  // not be looked after until the box was closed.
+  connect(&watch_, &QTimer::timeout, this,
+          [this] { QMetaObject::invokeMethod(this, [this] { Look(); }, Qt::QueuedConnection); });
+}
+
+void MidiInputLink::Look() {
+  // An OpenSoon on its way opens the port itself, after the output's
+  // messages: opened here as well, it would be opened twice and too soon.
+  if (opening_) return;
+  // A keyboard unplugged with keys or the pedal down sends no more note
+  // offs: what it left sounding is let go of, after what it sent before.
+  if (!input_.WatchPort()) return;
+  Drain();
+  through_.Release(out_);
 }
 
 MidiInputLink::~MidiInputLink() { Shutdown(); }

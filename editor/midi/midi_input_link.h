@@ -38,6 +38,7 @@ class MidiInputLink : public QObject {
 
  private:
   void Drain();
+  void Look();  // one look at the input's port
   void WatchFromNowOn();
   // Opens the chosen port on a thread of its own once the output is done.
   void OpenSoon();

@@ -42,7 +42,7 @@ std::string ControllerMeaning(int controller, int value, int& bankMsb) {
     case midi::kBreath: return "Mod2 (controller 2) " + Number(value);
     case midi::kReverbLevel: return "Reverb " + Number(value);
     case midi::kChorusLevel: return "Chorus " + Number(value);
-    case midi::kAllNotesOff: return "All notes off";
+    case midi::kAllSoundOff: return "All sound off";
     default: return "Controller " + Number(controller) + " = " + Number(value);
   }
 }

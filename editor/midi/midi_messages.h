@@ -25,7 +25,10 @@ inline constexpr int kBankSelectLsb = 32;
 inline constexpr int kSustain = 64;
 inline constexpr int kReverbLevel = 91;
 inline constexpr int kChorusLevel = 93;
-inline constexpr int kAllNotesOff = 120;
+// What the editor's All Notes Off command sends. It silences every voice at
+// once, release tails and notes the sustain pedal holds too, which All Notes
+// Off proper (controller 123) would let sound on.
+inline constexpr int kAllSoundOff = 120;
 
 // The module's program that the editor's dumps are for: bank 62/0, program 96.
 inline constexpr int kProgramBankMsb = 62;

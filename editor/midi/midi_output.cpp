@@ -145,29 +145,42 @@ bool MidiOutput::WatchPort() {
     case Watch::Off: break;
     case Watch::Chosen:
       // JACK and the ALSA sequencer take messages for a port that went
-      // without a complaint, so its going is seen here.
+      // without a complaint, so its going is seen here: the name gone from
+      // the list, or (a device that went and came back within a second) our
+      // connection to it gone.
       if (!there) {
         watch_ = Watch::Gone;
-        CloseMidiOutput();
+        OnPort([](MidiPort& p) { p.Lost(); });
+      } else if (port_.IsOpen() && !PortConnected()) {
+        OnPort([](MidiPort& p) { p.Lost(); });
+        return OpenAgain();
       }
       break;
     case Watch::Lost:
       if (!there) watch_ = Watch::Gone;
       break;
-    case Watch::Gone: {
-      if (!there) break;
-      watch_ = Watch::Chosen;
-      const unsigned generation = ++portGeneration_;
-      OnPort([port = portSetting_, name = portName_, generation](MidiPort& p) {
-        p.SetPortSetting(port, name, generation);
-        p.Open(true);
-      });
-      // With the sender, the program waits behind the open and goes out
-      // only when it opened.
-      return sender_ ? true : port_.IsOpen();
-    }
+    case Watch::Gone:
+      if (there) return OpenAgain();
+      break;
   }
   return false;
+}
+
+bool MidiOutput::OpenAgain() {
+  watch_ = Watch::Chosen;
+  const unsigned generation = ++portGeneration_;
+  OnPort([port = portSetting_, name = portName_, generation](MidiPort& p) {
+    p.SetPortSetting(port, name, generation);
+    p.Open(true);
+  });
+  // With the sender, the program waits behind the open and goes out
+  // only when it opened.
+  return sender_ ? true : port_.IsOpen();
+}
+
+bool MidiOutput::PortConnected() {
+  std::lock_guard lock(portMutex_);
+  return port_.Backend().PortConnected();
 }
 
 std::vector<std::string> MidiOutput::OutputPortNames() {
@@ -225,7 +238,7 @@ void MidiOutput::SendProgramDump(const WorkingProgram& workingProgram) {
 }
 
 void MidiOutput::AllNotesOff() {
-  for (int n = 0; n < kChannels; ++n) SendShortMessage(kControlChange + n, kAllNotesOff, 0);
+  for (int n = 0; n < kChannels; ++n) SendShortMessage(kControlChange + n, kAllSoundOff, 0);
 }
 
 void MidiOutput::SendEffectLevels(const EffectLevels& levels) {

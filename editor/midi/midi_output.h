@@ -78,9 +78,10 @@ class MidiOutput {
   bool PortMissing() const { return watch_ == Watch::Gone; }
   // One look at the MIDI system's ports, for the editor to make about once
   // a second. A port that went is closed; the next message that would open
-  // it says so, once. A missing port that is there again is reopened without
-  // a word: then true, and the caller sends the program so that the module
-  // is in step again.
+  // it says so, once. A missing port that is there again, or one whose
+  // connection is gone, is reopened without a word, what it left held let
+  // go of first: then true, and the caller sends the program so that the
+  // module is in step again.
   bool WatchPort();
 
   // The MIDI system's output ports and whether the editor's own port can be
@@ -130,6 +131,10 @@ class MidiOutput {
   // Runs `job` on the port: here and now, or on the sender thread.
   void OnPort(std::function<void(MidiPort&)> job, bool dump = false);
   void PortNewsArrived(const PortNews& news);
+  // The chosen port, lost or missing, opened again quietly; whether the
+  // caller is to send the program.
+  bool OpenAgain();
+  bool PortConnected();
   void PostNotice(std::function<void()> notice);
 
   MidiOutputUi& ui_;

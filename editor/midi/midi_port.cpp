@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "midi/midi_messages.h"
+#include "midi/port_names.h"
 
 namespace zp {
 
@@ -20,25 +21,6 @@ WireClock& SteadyWireClock() {
   static SteadyClock clock;
   return clock;
 }
-
-namespace {
-
-// "NAME 20:0" -> "NAME"; a name without the numbers stays as it is.
-std::string_view WithoutAlsaAddress(std::string_view name) {
-  const std::size_t space = name.rfind(' ');
-  if (space == std::string_view::npos) return name;
-  const std::string_view address = name.substr(space + 1);
-  const std::size_t colon = address.find(':');
-  const auto digits = [](std::string_view s) {
-    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
-  };
-  if (colon == std::string_view::npos || !digits(address.substr(0, colon)) || !digits(address.substr(colon + 1))) {
-    return name;
-  }
-  return name.substr(0, space);
-}
-
-}  // namespace
 
 std::optional<std::size_t> FindPortName(const std::vector<std::string>& names, std::string_view name) {
   if (name.empty()) return std::nullopt;
@@ -95,7 +77,12 @@ bool MidiPort::Open(bool quiet) {
     open_ = true;
     openName_ = std::move(opened);
     if (!name_.empty()) notify_({PortNews::Kind::Opened, at, generation_, quiet});
-    return true;
+    if (std::exchange(lost_, false)) {
+      for (const WireHolds::Message& release : holds_.TakeReleases()) {
+        if (!SendOrFail(release)) break;
+      }
+    }
+    return open_;
   }
   // Later attempts with this setting stay silent.
   setting_ = 0;
@@ -110,14 +97,21 @@ void MidiPort::Close() {
   open_ = false;
 }
 
+void MidiPort::Lost() {
+  Close();
+  lost_ = true;
+  holds_.Lost(clock_->Now());
+}
+
 bool MidiPort::SendOrFail(std::span<const std::uint8_t> message) {
   if (backend_.Send(message)) {
+    holds_.Sent(message, clock_->Now());
     if (MidiSendTap* tap = tap_.load(std::memory_order_acquire)) tap->MessageSent(openName_, message);
     return true;
   }
   // The port went away (a device unplugged, say): close it and say so once.
   // With the setting at 0 the following messages are dropped silently.
-  Close();
+  Lost();
   setting_ = 0;
   name_.clear();
   notify_({PortNews::Kind::CannotSend, 0, generation_, false});

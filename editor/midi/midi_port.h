@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "midi/midi_backend.h"
+#include "midi/wire_holds.h"
 #include "program/program_dump.h"
 
 namespace zp {
@@ -102,9 +103,13 @@ class MidiPort {
     generation_ = generation;
   }
   void Reset() { open_ = false; }
-  // `quiet`: a failure is told as such, for nobody to be shown it.
+  // `quiet`: a failure is told as such, for nobody to be shown it. An open
+  // after the port was lost first lets go of what the module still holds.
   bool Open(bool quiet = false);
   void Close();
+  // The port went (unplugged, or its connection is gone): closed, and what
+  // it left held is let go of when it opens again.
+  void Lost();
   bool IsOpen() const { return open_; }
 
   // Opens the port on demand; dropped silently when it stays closed.
@@ -131,6 +136,8 @@ class MidiPort {
   std::optional<WireClock::TimePoint> wireDeadline_;
   std::atomic<MidiSendTap*> tap_ = nullptr;
   std::string openName_;  // of the port open now, for the tap
+  WireHolds holds_;
+  bool lost_ = false;  // since the last open
 };
 
 }  // namespace zp

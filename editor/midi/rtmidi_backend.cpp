@@ -99,12 +99,42 @@ void RtMidiBackend::Search() {
       // A JACK client without a server constructs but reaches nothing; keep
       // looking unless it is the last choice.
       out_ = std::move(out);
-      probeFound_ = api != RtMidi::UNIX_JACK || Connected();
+      jack_ = api == RtMidi::UNIX_JACK;
+      probeFound_ = !jack_ || Connected();
       if (probeFound_) break;
     } catch (const RtMidiError&) {
       // No ALSA sequencer on this machine: try the next system.
     }
   }
+  if (jack_) jackWatch_->Start(kClientName);
+}
+
+// A JACK server that stopped took our clients with it, and RtMidi's client
+// is never to be called again. Once a server answers under the same name
+// (restarted), the output is made anew on it; until then there is no port.
+bool RtMidiBackend::JackReachable() {
+  if (!jack_) return true;
+  if (!jackWatch_->ServerGone()) return true;
+  // Every client made on the server that went is dead, and libjack frees
+  // it when the next client is opened: RtMidi's would be unregistering its
+  // port in freed memory. So the dead ones are left as they are, never
+  // called again (a few kilobytes once per restart of the server).
+  if (out_) static_cast<void>(out_.release());
+  auto watch = std::make_unique<JackConnectionWatch>();
+  {
+    QuietStdErr quiet;
+    if (!watch->Start(kClientName)) return false;
+    try {
+      out_ = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, kClientName);
+      out_->setErrorCallback(&OnRtMidiError, &failed_);
+    } catch (const RtMidiError&) {
+      out_.reset();
+      return false;
+    }
+  }
+  jackWatch_ = std::move(watch);
+  virtualPort_ = false;
+  return true;
 }
 
 RtMidiBackend::~RtMidiBackend() { AwaitProbe(); }
@@ -128,8 +158,8 @@ bool RtMidiBackend::SystemFound() {
   // rather than another wait for a server. A JACK server started after the
   // editor is taken up by the next question.
   if (!probeAnswerTaken_.exchange(true)) return probeFound_;
-  if (!out_) return false;
-  return out_->getCurrentApi() != RtMidi::UNIX_JACK || Connected();
+  if (!JackReachable() || !out_) return false;
+  return !jack_ || Connected();
 }
 
 std::string ListedPortName(std::string name, unsigned index) {
@@ -138,6 +168,7 @@ std::string ListedPortName(std::string name, unsigned index) {
 
 std::string RtMidiBackend::ApiName() const {
   AwaitProbe();
+  if (jack_) return "JACK";  // also while a restarting server is awaited
   if (!out_) return {};
   return out_->getCurrentApi() == RtMidi::LINUX_ALSA ? "ALSA" : "JACK";
 }
@@ -145,7 +176,7 @@ std::string RtMidiBackend::ApiName() const {
 std::vector<std::string> RtMidiBackend::OutputPortNames() {
   AwaitProbe();
   std::vector<std::string> names;
-  if (!out_) return names;
+  if (!JackReachable() || !out_) return names;
   try {
     const unsigned count = out_->getPortCount();
     for (unsigned i = 0; i < count; ++i) {
@@ -163,19 +194,19 @@ bool RtMidiBackend::VirtualPortAvailable() {
 
 bool RtMidiBackend::OpenPort(unsigned index) {
   AwaitProbe();
-  if (!out_) return false;
+  if (!JackReachable() || !out_) return false;
   try {
     // RtMidi's JACK port is connected to its destination only from a later
     // period on; until then what it sends is lost. The port counts as open
     // once the connection carries it, or after a while when that is not to
     // be seen, rather than never.
-    const bool watch = out_->getCurrentApi() == RtMidi::UNIX_JACK && !out_->isPortOpen();
-    if (watch) jackWatch_.BeforeOpen(kClientName, kPortName, out_->getPortName(index));
+    const bool watch = jack_ && !out_->isPortOpen();
+    if (watch) jackWatch_->BeforeOpen(kClientName, kPortName, out_->getPortName(index));
     failed_ = false;
     out_->openPort(index, kPortName);
     virtualPort_ = false;
     if (failed_ || !out_->isPortOpen()) return false;
-    if (watch && jackWatch_.AwaitConnection(kJackConnectionLimit) == JackConnectionWatch::Result::Gone) {
+    if (watch && jackWatch_->AwaitConnection(kJackConnectionLimit) == JackConnectionWatch::Result::Gone) {
       out_->closePort();
       return false;
     }
@@ -187,7 +218,7 @@ bool RtMidiBackend::OpenPort(unsigned index) {
 
 bool RtMidiBackend::OpenVirtualPort() {
   AwaitProbe();
-  if (!out_) return false;
+  if (!JackReachable() || !out_) return false;
   try {
     failed_ = false;
     out_->openVirtualPort(kPortName);
@@ -200,7 +231,7 @@ bool RtMidiBackend::OpenVirtualPort() {
 
 void RtMidiBackend::Close() {
   AwaitProbe();
-  if (!out_) return;
+  if (!JackReachable() || !out_) return;
   try {
     out_->closePort();
   } catch (const RtMidiError&) {
@@ -210,7 +241,7 @@ void RtMidiBackend::Close() {
 
 bool RtMidiBackend::Send(std::span<const std::uint8_t> message) {
   AwaitProbe();
-  if (!out_) return false;
+  if (!JackReachable() || !out_) return false;
   try {
     failed_ = false;
     out_->sendMessage(message.data(), message.size());
@@ -218,6 +249,18 @@ bool RtMidiBackend::Send(std::span<const std::uint8_t> message) {
   } catch (const RtMidiError&) {
     return false;
   }
+}
+
+}  // namespace zp
+
+namespace zp {
+
+bool RtMidiBackend::PortConnected() {
+  AwaitProbe();
+  // A client made anew on a restarted server has no port open yet.
+  if (!JackReachable() || !out_ || !out_->isPortOpen()) return false;
+  if (jack_) return jackWatch_->StillConnected();
+  return true;
 }
 
 }  // namespace zp

@@ -38,6 +38,7 @@ class RtMidiBackend : public MidiBackend {
   bool OpenVirtualPort() override;
   void Close() override;
   bool Send(std::span<const std::uint8_t> message) override;
+  bool PortConnected() override;
 
   // "ALSA", "JACK", or "" when neither could be reached.
   std::string ApiName() const;
@@ -47,8 +48,13 @@ class RtMidiBackend : public MidiBackend {
   void Search();
   void AwaitProbe() const;
   bool Connected();
+  // On JACK: whether the server is there for our client now, making the
+  // client anew on a server that restarted.
+  bool JackReachable();
   std::unique_ptr<RtMidiOut> out_;
-  JackConnectionWatch jackWatch_;  // used on the JACK path only, from OpenPort
+  bool jack_ = false;  // out_ is a JACK client
+  // On JACK: tells when the server went, and when our port is connected.
+  std::unique_ptr<JackConnectionWatch> jackWatch_ = std::make_unique<JackConnectionWatch>();
   bool failed_ = false;  // set by RtMidi's error callback during a call
   bool virtualPort_ = false;
   bool probeFound_ = false;  // whether the probe reached a MIDI system

@@ -4,6 +4,7 @@
 
 #include "files/program_import.h"
 #include "midi/midi_output.h"
+#include "midi/port_names.h"
 #include "resources/settings_keys.h"
 
 namespace zp {
@@ -62,6 +63,32 @@ std::optional<std::string> PortName(const SendRequest& request, const platform::
   return names[static_cast<std::size_t>(setting - 1)];
 }
 
+// The listed name of the port that `name` stands for, or nothing (said on
+// `err`). A name typed with --port is taken as the user wrote it: in full,
+// or without ALSA's numbers when that leaves no doubt. The stored one is
+// looked for as the editor looks for it, at whatever numbers its device has
+// now.
+std::optional<std::string> ListedPort(const std::string& name, bool typed, bool systemFound, MidiBackend& backend,
+                                      std::ostream& err) {
+  const std::vector<std::string> names = backend.OutputPortNames();
+  std::vector<std::size_t> ports;
+  if (typed) {
+    ports = PortsNamed(names, name);
+  } else if (const auto at = FindPortName(names, name)) {
+    ports = {*at};
+  }
+  if (ports.size() == 1) return names[ports.front()];
+  if (ports.empty()) {
+    if (!systemFound) err << std::string(kNoMidiSystemText) + "\n";
+    Say(err, "no MIDI output port named " + Quoted(name) + kListHint);
+    return std::nullopt;
+  }
+  std::string all;
+  for (const std::size_t at : ports) all += (all.empty() ? "" : ", ") + Quoted(names[at]);
+  Say(err, Quoted(name) + " names more than one MIDI output port (" + all + "); give the whole name");
+  return std::nullopt;
+}
+
 }  // namespace
 
 int ListPortsCommand(MidiBackend& backend, std::ostream& out, std::ostream& err) {
@@ -78,20 +105,17 @@ int SendCommand(const SendRequest& request, const platform::ProfileFile& setting
   const bool systemFound = backend.SystemFound();
   const auto program = ReadProgram(request.file, err);
   if (!program) return 1;
-  const auto name = PortName(request, settings, backend, err);
-  if (!name) return 1;
-  if (*name == kMapperName) {
+  const auto asked = PortName(request, settings, backend, err);
+  if (!asked) return 1;
+  if (*asked == kMapperName) {
     // It is made only while the editor runs, for a patchbay to connect.
     Say(err, std::string("\"MIDI Mapper\" is the editor's own port, which nothing is connected to from a shell; "
                          "name a port with --port NAME") +
                  kListHint);
     return 1;
   }
-  if (!FindPortName(backend.OutputPortNames(), *name)) {
-    if (!systemFound) err << std::string(kNoMidiSystemText) + "\n";
-    Say(err, "no MIDI output port named " + Quoted(*name) + kListHint);
-    return 1;
-  }
+  const auto name = ListedPort(*asked, request.port.has_value(), systemFound, backend, err);
+  if (!name) return 1;
   int channel = request.channel;
   if (channel == 0) {
     channel = settings.GetInt(keys::kSection, keys::kMidiChannel, 1);

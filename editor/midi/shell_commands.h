@@ -18,8 +18,10 @@ int ListPortsCommand(MidiBackend& backend, std::ostream& out, std::ostream& err)
 
 struct SendRequest {
   std::string file;
-  std::optional<std::string> port;  // by name; the stored port when not given
-  int channel = 0;                  // 1-16; 0 for the stored channel
+  // By name: whole, or without ALSA's numbers when one port alone has it
+  // (PortsNamed). The stored port, found as the editor finds it, when not given.
+  std::optional<std::string> port;
+  int channel = 0;  // 1-16; 0 for the stored channel
 };
 
 // Sends the file's program as the editor sends it: bank select 62/0,

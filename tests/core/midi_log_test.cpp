@@ -94,10 +94,13 @@ TEST(MidiLogMeanings, ProgramSelectAndTheSixteenChannelControllers) {
       {{0xB5, 32, 0}, "6", "B5 20 00", "Bank select LSB 0"},
       {{0xB0, 91, 40}, "1", "B0 5B 28", "Reverb 40"},
       {{0xB0, 93, 0}, "1", "B0 5D 00", "Chorus 0"},
+      // All Notes Off proper, which the editor never sends, is not taken for it.
+      {{0xB0, 123, 0}, "1", "B0 7B 00", "Controller 123 = 0"},
   };
+  // The editor's All Notes Off sends controller 120, All Sound Off.
   for (int n = 0; n < 16; ++n) {
     cases.push_back({{static_cast<std::uint8_t>(0xB0 + n), 120, 0}, std::to_string(n + 1),
-                     std::string("B") + "0123456789ABCDEF"[n] + " 78 00", "All notes off"});
+                     std::string("B") + "0123456789ABCDEF"[n] + " 78 00", "All sound off"});
   }
   ExpectInTurn(cases);
 }

@@ -552,6 +552,63 @@ TEST_P(PortWatch, APortThatRefusedAMessageIsOpenedAgainOnlyAfterItWentAndCameBac
   EXPECT_EQ(ui.warnings.size(), 1u);
 }
 
+// Unplugged with a key and the pedal down, the note offs and the pedal's
+// release reach nobody: once the port is back they go out before anything
+// else, and so does a note off sent just before the loss was seen.
+TEST_P(PortWatch, WhatThePortLeftHeldIsLetGoOfWhenItIsBack) {
+  backend.ports = {"beta"};
+  out.SetPortSetting(1, "beta");
+  out.SendShortMessage(0x90, 60, 100);
+  out.SendShortMessage(0x93, 62, 100);
+  out.SendShortMessage(0x93, 64, 100);
+  out.SendShortMessage(0xB0, 64, 127);
+  out.SendShortMessage(0xE3, 0, 90);
+  out.SendShortMessage(0x93, 62, 0);  // let go of long before the loss: heard
+  out.SendShortMessage(0x83, 64, 0);
+  Settle();
+  clock.SleepUntil(clock.Now() + std::chrono::seconds(60));
+  out.SendShortMessage(0x90, 70, 100);
+  out.SendShortMessage(0x80, 70, 0);  // "sent" while the device was already gone
+  Settle();
+  clock.SleepUntil(clock.Now() + std::chrono::milliseconds(900));
+  backend.ports = {};
+  EXPECT_FALSE(Look());
+  out.SendShortMessage(0x80, 60, 0);  // dropped: the port is gone
+  out.SendShortMessage(0xB0, 64, 0);
+  Settle();
+  backend.sent.clear();
+  backend.ports = {"beta"};
+  EXPECT_TRUE(Look());
+  EXPECT_EQ(backend.sent, (std::vector<Bytes>{{0x80, 60, 0x40}, {0x80, 70, 0x40}, {0xB0, 64, 0}, {0xE3, 0, 0x40}}));
+  // Let go of once.
+  backend.sent.clear();
+  backend.ports = {};
+  EXPECT_FALSE(Look());
+  backend.ports = {"beta"};
+  EXPECT_TRUE(Look());
+  EXPECT_TRUE(backend.sent.empty());
+}
+
+// A device that went and came back between two looks is listed as before,
+// but our connection to it is gone: it is opened again, and what it held
+// let go of.
+TEST_P(PortWatch, APortWhoseConnectionIsGoneIsOpenedAgain) {
+  backend.ports = {"beta"};
+  out.SetPortSetting(1, "beta");
+  out.SendShortMessage(0x90, 60, 100);
+  Settle();
+  EXPECT_FALSE(Look());
+  backend.connected = false;
+  backend.sent.clear();
+  backend.events.clear();
+  EXPECT_TRUE(Look());
+  backend.connected = true;
+  EXPECT_EQ(backend.events, (std::vector<std::string>{"close", "open 0"}));
+  EXPECT_EQ(backend.sent, (std::vector<Bytes>{{0x80, 60, 0x40}}));
+  EXPECT_FALSE(Look());
+  EXPECT_TRUE(ui.warnings.empty());
+}
+
 TEST_P(PortWatch, NothingIsWatchedForANumberAloneNoneOrTheEditorsOwnPort) {
   for (const auto& [setting, name] : std::vector<std::pair<int, std::string>>{{1, ""}, {0, ""}, {3, "MIDI Mapper"}}) {
     out.SetPortSetting(setting, name);

@@ -293,7 +293,9 @@ TEST_F(MidiSetup, CancelChangesNothingButReopensAndSends) {
   EXPECT_EQ(midi.sent.back().size(), 138u);
 }
 
-TEST_F(MidiSetup, ChosenPortThatFailsToOpenIsStoredAsNoneAndTheMenuStaysEnabled) {
+// A port that will not open now (a JACK server restarting, say) is None for
+// this run, but the choice is kept for the next start.
+TEST_F(MidiSetup, ChosenPortThatFailsToOpenIsStoredAsChosenAndTheMenuStaysEnabled) {
   StartEditor();
   midi.failOpen = true;
   modal.onRun = [&](QDialog& dialog) {
@@ -301,7 +303,8 @@ TEST_F(MidiSetup, ChosenPortThatFailsToOpenIsStoredAsNoneAndTheMenuStaysEnabled)
     dialog.accept();
   };
   app->OnCommand(res::kCmdMidiSetup);
-  EXPECT_TRUE(SettingsText().contains("MIDIPort=0")) << SettingsText().toStdString();
+  EXPECT_TRUE(SettingsText().contains("MIDIPort=1\n")) << SettingsText().toStdString();
+  EXPECT_TRUE(SettingsText().contains("MIDIPortName=Port A\n")) << SettingsText().toStdString();
   EXPECT_EQ(app->Midi().GetPortSetting(), 0);
   ASSERT_EQ(boxes.shown.size(), 1u);  // the reopen after the dialog is silent
   EXPECT_EQ(boxes.shown[0].text, "Cannot open MIDI output device.");
@@ -353,7 +356,7 @@ TEST_F(MidiSetup, SendNewestOnlyIsOffUntilCheckedAndKeptInTheSettingsFile) {
   EXPECT_FALSE(app->Midi().SendNewestOnly());
 }
 
-TEST_F(MidiSetup, WithSendNewestOnlyAPortThatFailsToOpenIsToldOnceAndStoredAsNone) {
+TEST_F(MidiSetup, WithSendNewestOnlyAPortThatFailsToOpenIsToldOnceAndStoredAsChosen) {
   WriteSettings("[ZP-40 Voxandel]\nSendNewestOnly=1\n");
   StartEditor();
   ASSERT_TRUE(app->Midi().SendNewestOnly());
@@ -366,7 +369,7 @@ TEST_F(MidiSetup, WithSendNewestOnlyAPortThatFailsToOpenIsToldOnceAndStoredAsNon
   app->OnCommand(res::kCmdMidiSetup);
   // The sender's news comes through the event loop.
   ASSERT_TRUE(QTest::qWaitFor([&] { return SettingsText().contains("MIDIPort="); }));
-  EXPECT_TRUE(SettingsText().contains("MIDIPort=0")) << SettingsText().toStdString();
+  EXPECT_TRUE(SettingsText().contains("MIDIPort=1\nMIDIPortName=Port A\n")) << SettingsText().toStdString();
   EXPECT_EQ(app->Midi().GetPortSetting(), 0);
   QTest::qWait(50);
   ASSERT_EQ(boxes.shown.size(), 1u);

@@ -104,7 +104,7 @@ TEST_F(MidiLogView, ListsWhatTheEditorSentAfterAnEditOnceTheTimerHasCome) {
     EXPECT_EQ(Cell(log, row, 1), QStringLiteral("Port B"));
     EXPECT_EQ(Cell(log, row, 3).toStdString(), FormatMessageBytes(sent[static_cast<std::size_t>(row)]));
     const std::string meaning = Cell(log, row, 4).toStdString();
-    if (meaning == "All notes off") continue;  // the main window's deactivation, if it came
+    if (meaning == "All sound off") continue;  // the main window's deactivation, if it came
     EXPECT_EQ(Cell(log, row, 2), meaning.starts_with("Program dump") ? QString() : QStringLiteral("1"));
     meanings.push_back(meaning);
   }
@@ -139,7 +139,7 @@ TEST_F(MidiLogView, ClearEmptiesItAndSaveAsTextWritesWhatItShows) {
   EXPECT_EQ(*text, log->Log().Text());
   EXPECT_TRUE(text->starts_with("Time\tPort\tChannel\tBytes\tMeaning\n"));
   EXPECT_EQ(static_cast<std::size_t>(std::count(text->begin(), text->end(), '\n')), log->Log().Entries().size() + 1);
-  EXPECT_NE(text->find("\tPort B\t16\tBF 78 00\tAll notes off\n"), std::string::npos);
+  EXPECT_NE(text->find("\tPort B\t16\tBF 78 00\tAll sound off\n"), std::string::npos);
 
   // A file that cannot be written is said so, and nothing else happens.
   files.saveTextAnswers = {Path(QStringLiteral("no such folder/log.txt"))};

@@ -55,6 +55,7 @@ class TimedBackend : public MidiBackend {
   }
   int Opens() const { return opens_; }
   void Close() override { inner_.Close(); }
+  bool PortConnected() override { return inner_.PortConnected(); }
   bool Send(std::span<const std::uint8_t> message) override {
     {
       std::lock_guard lock(mutex_);
@@ -439,6 +440,60 @@ TEST_F(MidiWire, AChosenPortThatComesBackIsReopenedAndHearsTheProgramOnce) {
   }
 }
 
+// A device that goes and comes back within one look of the watch (0.3 s)
+// is listed as before, but our connection to it went with it: it is
+// connected again and hears the program, with "send newest only" off and on.
+TEST_F(MidiWire, APortThatGoesAndComesBackBetweenTwoLooksIsReconnected) {
+  for (const bool newestOnly : {false, true}) {
+    const char* what = newestOnly ? "send newest only" : "at once";
+    ASSERT_TRUE(jack.Plug("beta")) << what;
+    StartEditorWith(QStringLiteral("[ZP-40 Voxandel]\nMIDIPort=1\nMIDIPortName=beta:input\nSendNewestOnly=%1\n")
+                        .arg(newestOnly ? 1 : 0)
+                        .toUtf8());
+    const auto startUp = StartUpMessages(0);
+    ASSERT_EQ(jack.ReceivedBy("beta", startUp.size()), startUp) << what;
+    // Unplugged and plugged in again at once: the next look finds it listed.
+    const auto plugged = std::chrono::steady_clock::now();
+    ASSERT_TRUE(jack.Unplug("beta")) << what;
+    ASSERT_TRUE(jack.Plug("beta")) << what;
+    const auto away = std::chrono::steady_clock::now() - plugged;
+    const auto expected = ProgramOnWire(0, app->Model().Working().program);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return jack.ReceivedBy("beta", 0, 0).size() >= expected.size(); }, 5000))
+        << what << ", away for " << std::chrono::duration_cast<std::chrono::milliseconds>(away).count() << " ms";
+    EXPECT_EQ(jack.ReceivedBy("beta"), expected) << what;
+    // And it is kept: what the editor sends next reaches it.
+    app->Midi().SendShortMessage(0x90, 60, 1);
+    app->Midi().Flush();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return jack.ReceivedBy("beta", 0, 0).size() == expected.size() + 1; }, 5000))
+        << what;
+    EXPECT_TRUE(boxes.shown.empty()) << what;
+    StopEditor();
+    ASSERT_TRUE(jack.Unplug("beta")) << what;
+  }
+}
+
+// The JACK server stopped and started again under its name: the editor
+// makes its client anew, opens the chosen port when it is back and sends
+// the program; the settings file still names the port.
+TEST_F(MidiWire, AfterTheJackServerRestartsTheChosenPortIsOpenedAgain) {
+  ASSERT_TRUE(jack.Plug("beta"));
+  StartEditorWith("[ZP-40 Voxandel]\nMIDIPort=1\nMIDIPortName=beta:input\n");
+  const auto startUp = StartUpMessages(0);
+  ASSERT_EQ(jack.ReceivedBy("beta", startUp.size()), startUp);
+  ASSERT_TRUE(jack.Restart());
+  // The monitor comes up first; the device a little later.
+  QTest::qWait(1500);
+  ASSERT_TRUE(jack.Plug("beta"));
+  app->Model().SetByte(36, 77);
+  const auto expected = ProgramOnWire(0, app->Model().Working().program);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return jack.ReceivedBy("beta", 0, 0).size() >= expected.size(); }, 8000));
+  EXPECT_EQ(jack.ReceivedBy("beta"), expected);
+  app->Midi().SendShortMessage(0x90, 60, 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return jack.ReceivedBy("beta", 0, 0).size() == expected.size() + 1; }, 5000));
+  EXPECT_TRUE(IniText().contains(QStringLiteral("MIDIPortName=beta:input\n"))) << IniText().toStdString();
+  EXPECT_EQ(app->Midi().GetPortName(), "beta:input");
+}
+
 // The program browser: each move of its selection puts one program select
 // and one dump on the wire, and Escape one of the document's program.
 TEST_F(MidiWire, TheProgramBrowserSendsOneDumpPerSelection) {
@@ -594,6 +649,10 @@ TEST_F(MidiWireShell, SendSaysWhichFileOrPortFailedAndExits1) {
   const Case cases[] = {
       {{QStringLiteral("--send"), zp, QStringLiteral("--port"), QStringLiteral("nobody:input")},
        QStringLiteral("nobody:input")},
+      // Numbers after a name pick the port of those numbers or none, never
+      // the port of the name alone.
+      {{QStringLiteral("--send"), zp, QStringLiteral("--port"), JackSession::PortOf("beta") + QStringLiteral(" 14:0")},
+       JackSession::PortOf("beta") + QStringLiteral(" 14:0")},
       {{QStringLiteral("--send"), missing, QStringLiteral("--port"), JackSession::PortOf("beta")}, missing},
       {{QStringLiteral("--send"), bad, QStringLiteral("--port"), JackSession::PortOf("beta")}, bad},
   };

@@ -125,7 +125,18 @@ std::vector<std::vector<std::uint8_t>> JackSession::ReceivedBy(const QString& cl
   return ReadLog(it->second.log, atLeast, waitMs);
 }
 
-bool JackSession::Start() {
+bool JackSession::Start() { return StartServer() && StartDump(dump_, {}, dumpLog_) && WaitForPort(MonitorPort(), true); }
+
+bool JackSession::Restart() {
+  sources_.clear();
+  for (auto& [client, plugged] : plugged_) Stop(*plugged.process);
+  Stop(dump_);
+  Stop(server_);
+  dumpLog_ = QStringLiteral("dump-%1.log").arg(++plugs_);
+  return Start();
+}
+
+bool JackSession::StartServer() {
   EndWithParent(server_);
   server_.setProcessChannelMode(QProcess::MergedChannels);
   server_.setStandardOutputFile(dir_.filePath(QStringLiteral("jackd.log")));
@@ -144,9 +155,7 @@ bool JackSession::Start() {
          lsp.readAllStandardOutput().contains("system:");
     if (!up) QThread::msleep(100);
   }
-  if (!up) return false;
-
-  return StartDump(dump_, {}, QStringLiteral("dump.log")) && WaitForPort(MonitorPort(), true);
+  return up;
 }
 
 namespace {
@@ -168,7 +177,7 @@ std::vector<std::uint8_t> ParseDumpLine(const QByteArray& line) {
 }  // namespace
 
 std::vector<std::vector<std::uint8_t>> JackSession::Received(std::size_t atLeast, int waitMs) const {
-  return ReadLog(QStringLiteral("dump.log"), atLeast, waitMs);
+  return ReadLog(dumpLog_, atLeast, waitMs);
 }
 
 std::vector<std::vector<std::uint8_t>> JackSession::ReadLog(const QString& log, std::size_t atLeast,

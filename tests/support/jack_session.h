@@ -25,6 +25,11 @@ class JackSession {
 
   // Starts the server and the dump client; false when either did not come up.
   bool Start();
+  // Stops the server and starts it again under the same name, as a user
+  // restarting JACK does: every client of the old one is gone (the sources
+  // and plugged clients with it), and the dump client starts afresh on the
+  // new one, Received() counting from nothing.
+  bool Restart();
   // The dump client's input port, as the MIDI system lists it.
   static QString MonitorPort() { return QStringLiteral("midi-monitor:input"); }
   // Every message received so far, waiting up to `waitMs` for at least `atLeast`.
@@ -65,7 +70,10 @@ class JackSession {
   bool WaitForPort(const QString& port, bool listed) const;
   std::vector<std::vector<std::uint8_t>> ReadLog(const QString& log, std::size_t atLeast, int waitMs) const;
 
+  bool StartServer();
+
   QTemporaryDir dir_;
+  QString dumpLog_ = QStringLiteral("dump.log");
   QString serverName_;
   QProcess server_;
   QProcess dump_;

@@ -19,6 +19,7 @@ class RecordingMidiBackend : public MidiBackend {
   bool systemFound = true;
   bool failOpen = false;
   int failSendAfter = -1;  // refuse sends once this many have been accepted
+  bool connected = true;   // what PortConnected answers
 
   std::vector<std::vector<std::uint8_t>> sent;
   std::function<void(const std::vector<std::uint8_t>&)> onSend;
@@ -36,6 +37,7 @@ class RecordingMidiBackend : public MidiBackend {
     return !failOpen && virtualAvailable;
   }
   void Close() override { events.push_back("close"); }
+  bool PortConnected() override { return connected; }
   bool Send(std::span<const std::uint8_t> message) override {
     if (failSendAfter >= 0 && static_cast<int>(sent.size()) >= failSendAfter) return false;
     sent.emplace_back(message.begin(), message.end());
