@@ -260,7 +260,7 @@ bool RtMidiBackend::PortConnected() {
   // A client made anew on a restarted server has no port open yet.
   if (!JackReachable() || !out_ || !out_->isPortOpen()) return false;
   if (jack_) return jackWatch_->StillConnected();
-  return true;
+  return virtualPort_ || alsaCheck_.Subscribed(kClientName, kPortName);
 }
 
 }  // namespace zp

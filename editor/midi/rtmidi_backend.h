@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "midi/alsa_subscription_check.h"
 #include "midi/jack_connection_watch.h"
 #include "midi/midi_backend.h"
 
@@ -55,6 +56,7 @@ class RtMidiBackend : public MidiBackend {
   bool jack_ = false;  // out_ is a JACK client
   // On JACK: tells when the server went, and when our port is connected.
   std::unique_ptr<JackConnectionWatch> jackWatch_ = std::make_unique<JackConnectionWatch>();
+  AlsaSubscriptionCheck alsaCheck_;  // on the ALSA sequencer: whether our port still reaches its destination
   bool failed_ = false;  // set by RtMidi's error callback during a call
   bool virtualPort_ = false;
   bool probeFound_ = false;  // whether the probe reached a MIDI system
