@@ -92,7 +92,7 @@ class EditorApp : public QObject, private DocumentUi, private MidiOutputUi, priv
   // Compare with Saved on or off, with the window title that tells it.
   void SetComparing(bool on);
 
-  void RefreshEditMenu();
+  void RefreshEditMenu() override;
   // Brings the Keyboard dialog up, or to the front when it is open.
   void OpenKeyboardDialog();
   KeyboardDialog* Keyboard() const { return keyboardDialog_; }

@@ -186,7 +186,7 @@ KeyboardDialog::KeyboardDialog(MidiOutput& out, KeyboardState& state, bool grayM
   setFixedSize(DialogRect(0, 0, 145, 104).size());
   setAttribute(Qt::WA_DeleteOnClose);
 
-  const auto add = [this](QWidget* w, int id, int x, int y, int wd, int h) {
+  const auto add = [](QWidget* w, int id, int x, int y, int wd, int h) {
     w->setProperty("controlId", id);
     w->setGeometry(DialogRect(x, y, wd, h));
   };
