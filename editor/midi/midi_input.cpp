@@ -1,5 +1,9 @@
 #include "midi/midi_input.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "midi/midi_messages.h"
 #include "midi/midi_output.h"
 #include "midi/midi_port.h"
@@ -34,12 +38,16 @@ void MidiThrough::Route(std::span<const InputMessage> arrivals, MidiOutput& out)
         endBurst();
         const bool on = kind == kNoteOn && data2 != 0;
         int sendOn = channel;
+        std::vector<int>& channels = heldNotes_[data1];
         if (on) {
-          heldNotes_[data1] = channel;
-        } else if (const auto held = heldNotes_.find(data1); held != heldNotes_.end()) {
-          sendOn = held->second;
-          heldNotes_.erase(held);
+          // The same key down again before its note off (two zones of one
+          // keyboard, say) may sound on another channel after a change.
+          if (std::find(channels.begin(), channels.end(), channel) == channels.end()) channels.push_back(channel);
+        } else if (!channels.empty()) {
+          sendOn = channels.front();
+          channels.erase(channels.begin());
         }
+        if (channels.empty()) heldNotes_.erase(data1);
         out.SendShortMessage(kind + sendOn, data1, data2);
         break;
       }
@@ -75,10 +83,14 @@ void MidiThrough::Route(std::span<const InputMessage> arrivals, MidiOutput& out)
 }
 
 void MidiThrough::Release(MidiOutput& out) {
-  for (const auto& [note, channel] : heldNotes_) out.SendShortMessage(kNoteOff + channel, note, kReleaseVelocity);
-  heldNotes_.clear();
-  for (const auto& [what, channel] : awayFromRest_) SendRest(what, channel, out);
-  awayFromRest_.clear();
+  // Taken first: a send may bring up a box whose loop routes what arrives
+  // meanwhile.
+  const std::map<int, std::vector<int>> notes = std::exchange(heldNotes_, {});
+  const std::map<int, int> away = std::exchange(awayFromRest_, {});
+  for (const auto& [note, channels] : notes) {
+    for (const int channel : channels) out.SendShortMessage(kNoteOff + channel, note, kReleaseVelocity);
+  }
+  for (const auto& [what, channel] : away) SendRest(what, channel, out);
 }
 
 void MidiThrough::SendRest(int what, int channel, MidiOutput& out) {
@@ -122,8 +134,14 @@ void MidiInput::OpenNow() {
   if (name_.empty()) return;
   const std::vector<std::string> names = backend_.InputPortNames();
   if (const auto index = FindPortName(names, name_)) {
+    {
+      // Nothing of what the port before had begun (a note cut short, a
+      // running status) carries over to this one.
+      std::lock_guard lock(queueMutex_);
+      parser_.Reset();
+    }
     open_ = backend_.OpenPort(static_cast<unsigned>(*index),
-                              [this](std::span<const std::uint8_t> message) { Arrived(message); });
+                              [this](std::span<const std::uint8_t> bytes) { Arrived(bytes); });
   }
 }
 
@@ -175,17 +193,20 @@ std::vector<InputMessage> MidiInput::TakeArrivals() {
   return taken;
 }
 
-void MidiInput::Arrived(std::span<const std::uint8_t> message) {
-  // Channel messages only: the system messages that the MIDI system lets
-  // through have nothing for the module.
-  if (message.size() < 2 || message[0] < 0x80 || message[0] >= 0xF0) return;
-  InputMessage m;
-  m.size = std::min<std::size_t>(message.size(), m.bytes.size());
-  for (std::size_t i = 0; i < m.size; ++i) m.bytes[i] = message[i];
+void MidiInput::Arrived(std::span<const std::uint8_t> bytes) {
+  // Whole channel messages only: the system messages have nothing for the
+  // module, and a message cut short or with a status byte for data would
+  // reach it as something else.
   std::lock_guard lock(queueMutex_);
-  queue_.push_back(m);
+  const bool wasEmpty = queue_.empty();
+  parser_.Feed(bytes, [this](std::span<const std::uint8_t> message) {
+    InputMessage m;
+    m.size = message.size();
+    std::copy(message.begin(), message.end(), m.bytes.begin());
+    queue_.push_back(m);
+  });
   // One wake for everything that comes before the queue is taken.
-  if (queue_.size() == 1 && wake_) wake_();
+  if (wasEmpty && !queue_.empty() && wake_) wake_();
 }
 
 }  // namespace zp

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "midi/midi_input_events.h"
+#include "midi/midi_input_parser.h"
 
 namespace zp {
 
@@ -33,14 +34,15 @@ inline constexpr std::string_view kInputClientName = "ZP-40 Voxandel input";
 // What the editor needs of the MIDI system for its input.
 class MidiInputBackend {
  public:
-  // Called on the MIDI system's thread with each complete message.
+  // Called on the MIDI system's thread with the bytes of each event, in the
+  // order they came: a message, several, or part of one, System Exclusive
+  // and real-time bytes among them (MidiInput reads them whatever they are).
   using Receive = std::function<void(std::span<const std::uint8_t>)>;
   virtual ~MidiInputBackend() = default;
   // The ports a message can come from, in the MIDI system's order.
   virtual std::vector<std::string> InputPortNames() = 0;
-  // Opens port `index` of InputPortNames(); `receive` gets its messages
-  // until Close returns. System exclusive, timing and active sensing are
-  // not delivered.
+  // Opens port `index` of InputPortNames(); `receive` gets its bytes until
+  // Close returns.
   virtual bool OpenPort(unsigned index, Receive receive) = 0;
   virtual void Close() = 0;
 };
@@ -90,7 +92,7 @@ class MidiThrough {
 
   ControllerSink* sink_ = nullptr;
   bool passThrough_ = true;
-  std::map<int, int> heldNotes_;  // note -> the channel its note on went to
+  std::map<int, std::vector<int>> heldNotes_;  // note -> the channels its note ons went to, oldest first
   std::map<int, int> awayFromRest_;  // sustain, modulation or pitch bend -> the channel it went to
 };
 
@@ -127,8 +129,11 @@ class MidiInput {
 
   // Everything queued so far, in the order it came.
   std::vector<InputMessage> TakeArrivals();
-  // Queues a message as it came from the MIDI system; channel messages only.
-  void Arrived(std::span<const std::uint8_t> message);
+  // Queues the channel messages in bytes as they came from the MIDI system:
+  // a whole message, or an event's bytes as the device sent them, read on
+  // from the bytes before (see MidiInputParser). Called on the MIDI system's
+  // thread, one call at a time.
+  void Arrived(std::span<const std::uint8_t> bytes);
 
  private:
   void Settle();  // waits for an open in the background
@@ -142,6 +147,9 @@ class MidiInput {
   std::mutex queueMutex_;
   std::vector<InputMessage> queue_;
   std::function<void()> wake_;
+  // The open port's stream, begun afresh with each open; kept on the MIDI
+  // system's thread.
+  MidiInputParser parser_;
 };
 
 }  // namespace zp

@@ -137,7 +137,11 @@ bool RtMidiBackend::JackReachable() {
   return true;
 }
 
-RtMidiBackend::~RtMidiBackend() { AwaitProbe(); }
+RtMidiBackend::~RtMidiBackend() {
+  AwaitProbe();
+  // A client of a server that went is never called again (see JackReachable).
+  if (jack_ && jackWatch_->ServerGone() && out_) static_cast<void>(out_.release());
+}
 
 bool RtMidiBackend::Connected() {
   bool connected = false;

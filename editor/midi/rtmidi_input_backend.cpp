@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "midi/jack_input_backend.h"
 #include "midi/rtmidi_backend.h"
 
 namespace zp {
@@ -22,14 +23,19 @@ RtMidiInBackend::RtMidiInBackend(RtMidiBackend& output) : output_(output) {}
 RtMidiInBackend::~RtMidiInBackend() { Close(); }
 
 bool RtMidiInBackend::Made() {
-  if (tried_) return in_ != nullptr;
+  if (tried_) return in_ || jack_;
   tried_ = true;
   const std::string api = output_.ApiName();
   if (api.empty()) return false;
+  if (api == "JACK") {
+    jack_ = std::make_unique<JackInputBackend>();
+    return true;
+  }
   try {
-    in_ = std::make_unique<RtMidiIn>(api == "ALSA" ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK,
-                                     std::string(kInputClientName));
+    in_ = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, std::string(kInputClientName));
     in_->setErrorCallback(&Quiet, nullptr);
+    // The sequencer hands on a System Exclusive as events of its own, which
+    // the input has no use for; whatever else comes is read by MidiInput.
     in_->ignoreTypes(true, true, true);
   } catch (const RtMidiError&) {
     in_.reset();
@@ -41,6 +47,7 @@ std::vector<std::string> RtMidiInBackend::InputPortNames() {
   std::lock_guard lock(mutex_);
   std::vector<std::string> names;
   if (!Made()) return names;
+  if (jack_) return jack_->InputPortNames();
   try {
     const unsigned count = in_->getPortCount();
     indexes_.clear();
@@ -68,6 +75,7 @@ void RtMidiInBackend::Delivered(double, std::vector<unsigned char>* message, voi
 bool RtMidiInBackend::OpenPort(unsigned index, Receive receive) {
   std::lock_guard lock(mutex_);
   if (!Made()) return false;
+  if (jack_) return jack_->OpenPort(index, std::move(receive));
   try {
     if (in_->isPortOpen()) {
       in_->closePort();
@@ -88,6 +96,7 @@ bool RtMidiInBackend::OpenPort(unsigned index, Receive receive) {
 
 void RtMidiInBackend::Close() {
   std::lock_guard lock(mutex_);
+  if (jack_) jack_->Close();
   if (!in_) return;
   try {
     if (in_->isPortOpen()) in_->closePort();

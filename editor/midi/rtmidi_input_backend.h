@@ -1,6 +1,8 @@
 #pragma once
-// The MIDI input through RtMidi, on the MIDI system the output found (the
-// ALSA sequencer or the JACK server). Nothing is made until the input is
+// The MIDI input on the MIDI system the output found: the ALSA sequencer
+// through RtMidi, whose sequencer events come decoded to their bytes, and
+// the JACK server through JackInputBackend, for RtMidi's JACK input cannot
+// hand on an event's bytes as they came. Nothing is made until the input is
 // first asked for, so an editor without an input costs the MIDI system
 // nothing.
 
@@ -14,6 +16,7 @@ class RtMidiIn;
 
 namespace zp {
 
+class JackInputBackend;
 class RtMidiBackend;
 
 class RtMidiInBackend : public MidiInputBackend {
@@ -26,13 +29,15 @@ class RtMidiInBackend : public MidiInputBackend {
   void Close() override;
 
  private:
-  bool Made();  // the RtMidiIn, made on first use; false without a MIDI system
+  // The RtMidiIn or the JACK input, made on first use; false without a MIDI system.
+  bool Made();
   static void Delivered(double, std::vector<unsigned char>* message, void* self);
 
   RtMidiBackend& output_;
   std::mutex mutex_;
   bool tried_ = false;
-  std::unique_ptr<RtMidiIn> in_;
+  std::unique_ptr<RtMidiIn> in_;          // on ALSA
+  std::unique_ptr<JackInputBackend> jack_;  // on JACK
   std::mutex receiveMutex_;  // around receive_, which the MIDI system's thread calls
   Receive receive_;
   std::vector<unsigned> indexes_;  // RtMidi's number of each port listed, the editor's own left out

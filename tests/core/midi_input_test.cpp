@@ -74,7 +74,7 @@ TEST_F(MidiThroughTest, PassesNotesBendPressureModulationAndSustainOnTheEditorsC
       {{0xB0, 1, 70}, {0xB4, 1, 70}},      // modulation
       {{0xBF, 64, 127}, {0xB4, 64, 127}},  // sustain
       {{0xB0, 7, 100}, {}},                // volume: not passed
-      {{0xB0, 120, 0}, {}},                // all notes off is the editor's own
+      {{0xB0, 120, 0}, {}},                // all sound off: the editor's All Notes Off sends it
       {{0xC0, 5}, {}},                     // program change
       {{0xA0, 60, 30}, {}},                // key pressure
   };
@@ -120,6 +120,20 @@ TEST_F(MidiThroughTest, ANoteOffGoesWhereItsNoteOnWentAfterAChannelChange) {
   out.SetMidiChannel(1);
   through.Route(Arrivals({{0x80, 60, 64}, {0x90, 61, 90}, {0x80, 61, 0}}), out);
   EXPECT_EQ(backend.sent, (std::vector<Bytes>{{0x94, 60, 100}, {0x84, 60, 64}, {0x91, 61, 90}, {0x81, 61, 0}}));
+}
+
+// The same key down twice, the channel changed between: each note off goes
+// to one of the channels, oldest first, and Release lets go of the rest.
+TEST_F(MidiThroughTest, TheSameKeyDownOnTwoChannelsIsLetGoOfOnBoth) {
+  through.Route(Arrivals({{0x90, 100, 64}}), out);
+  out.SetMidiChannel(1);
+  through.Route(Arrivals({{0x90, 100, 64}, {0x90, 100, 64}, {0x80, 100, 0}}), out);
+  through.Release(out);
+  EXPECT_EQ(backend.sent, (std::vector<Bytes>{{0x94, 100, 64}, {0x91, 100, 64}, {0x91, 100, 64}, {0x84, 100, 0},
+                                              {0x81, 100, 0x40}}));
+  backend.sent.clear();
+  through.Release(out);
+  EXPECT_TRUE(backend.sent.empty());
 }
 
 TEST_F(MidiThroughTest, APedalOrWheelLeftAwayFromRestIsPutBackWhereItWentBeforeItMovesOnANewChannel) {
@@ -211,6 +225,83 @@ TEST(MidiInput, QueuesChannelMessagesAndWakesOnceUntilTheyAreTaken) {
   input.SetPortName("");
   EXPECT_FALSE(input.IsOpen());
   EXPECT_EQ(backend.Events().back(), "close");
+}
+
+// What the MIDI system hands over, event by event, read by the MIDI rules:
+// only whole channel messages are queued, status byte first.
+TEST(MidiInput, ReadsTheEventsAsOneStreamOfMidiAndQueuesWholeChannelMessagesOnly) {
+  struct Case {
+    const char* what;
+    std::vector<Bytes> events;
+    std::vector<Bytes> queued;
+  };
+  Bytes longExclusive{0xF0, 0x7E};
+  longExclusive.resize(100'000, 0x11);
+  const Case cases[] = {
+      {"a System Exclusive without its F7, then notes",
+       {{0x90, 60, 100}, {0xF0, 0x7E, 0x00}, {0x80, 60, 64}, {0x90, 62, 90}},
+       {{0x90, 60, 100}, {0x80, 60, 64}, {0x90, 62, 90}}},
+      {"a System Exclusive ended by the status byte after it", {{0xF0, 0x7E, 0x00, 0x90, 60, 100}}, {{0x90, 60, 100}}},
+      {"a System Exclusive far longer than any message, never ended",
+       {longExclusive, {0x01, 0x02}, {0x90, 60, 100}},
+       {{0x90, 60, 100}}},
+      {"running status within one event",
+       {{0x90, 0x3C, 0x40, 0x3E, 0x40, 0x40, 0x00}},
+       {{0x90, 0x3C, 0x40}, {0x90, 0x3E, 0x40}, {0x90, 0x40, 0x00}}},
+      {"running status across events",
+       {{0x90, 60, 100}, {62, 90}, {0xB3, 1, 10}, {1, 20}, {0xC0, 5, 6}, {7}, {0xD2, 30}, {31}},
+       {{0x90, 60, 100}, {0x90, 62, 90}, {0xB3, 1, 10}, {0xB3, 1, 20}, {0xC0, 5}, {0xC0, 6}, {0xC0, 7},
+        {0xD2, 30}, {0xD2, 31}}},
+      {"a message split across events", {{0x90}, {60}, {100, 62}, {90}}, {{0x90, 60, 100}, {0x90, 62, 90}}},
+      {"a note with FF for its data", {{0x90, 0xFF, 0xFF}}, {}},
+      {"a pedal with FF for its value", {{0xB0, 0x40, 0xFF}}, {}},
+      {"a bend whose data are a System Exclusive and a bend", {{0xE0, 0xF0, 0xE4}}, {}},
+      {"a status byte where a data byte belongs ends the message and begins the next",
+       {{0x90, 60, 0x80, 60, 64}, {0xB0, 0xE0, 0, 64}},
+       {{0x80, 60, 64}, {0xE0, 0, 64}}},
+      {"data bytes with no status before them", {{60, 100}, {0x90, 60, 100}}, {{0x90, 60, 100}}},
+      {"real-time bytes inside a note and between its bytes",
+       {{0x90, 0xF8, 60, 0xFE, 100}, {0x80, 60}, {0xF8}, {0xFF}, {64}},
+       {{0x90, 60, 100}, {0x80, 60, 64}}},
+      {"real-time bytes inside a System Exclusive leave it going",
+       {{0xF0, 0x7E, 0xF8, 0x00}, {0xFA}, {0x01, 0x02}, {0xFE, 0x03, 0xF7}, {0x90, 60, 100}},
+       {{0x90, 60, 100}}},
+      {"real-time bytes alone keep running status", {{0x90, 60, 100}, {0xF8}, {0xFE}, {62, 90}},
+       {{0x90, 60, 100}, {0x90, 62, 90}}},
+      {"system common messages are taken with their data and end running status",
+       {{0x90, 60, 100}, {0xF1, 0x10}, {62, 90}, {0xF2, 0x10, 0x20}, {0xF3, 0x05}, {0xF6}, {64, 80}, {0xF4}, {0xF5},
+        {0x90, 65, 70}},
+       {{0x90, 60, 100}, {0x90, 65, 70}}},
+      {"a system common message inside a note ends it", {{0x90, 60, 0xF3, 5}, {100}}, {}},
+      {"an F7 alone is nothing, and ends running status", {{0xF7}, {0x90, 60, 100, 0xF7, 62, 90}}, {{0x90, 60, 100}}},
+      {"an ended System Exclusive between notes", {{0x90, 60, 100, 0xF0, 0x7E, 0x00, 0xF7, 0x80, 60, 0}},
+       {{0x90, 60, 100}, {0x80, 60, 0}}},
+  };
+  for (const Case& c : cases) {
+    zp::testing::FakeMidiInput backend;
+    zp::MidiInput input(backend);
+    input.SetPortName("Keys A");
+    input.Reopen();
+    ASSERT_TRUE(backend.Play(c.events)) << c.what;
+    std::vector<Bytes> queued;
+    for (const zp::InputMessage& m : input.TakeArrivals()) {
+      queued.emplace_back(m.bytes.begin(), m.bytes.begin() + static_cast<std::ptrdiff_t>(m.size));
+    }
+    EXPECT_EQ(queued, c.queued) << c.what;
+  }
+}
+
+// A message the port before had begun is not finished by the next one's bytes.
+TEST(MidiInput, APortOpenedBeginsItsStreamAfresh) {
+  zp::testing::FakeMidiInput backend;
+  zp::MidiInput input(backend);
+  input.SetPortName("Keys A");
+  input.Reopen();
+  ASSERT_TRUE(backend.Play({{0x90, 60, 100}, {0x90, 62}}));
+  input.SetPortName("Knobs B");
+  input.Reopen();
+  ASSERT_TRUE(backend.Play({{100}, {64, 80}}));  // a velocity, then a note in running status
+  ASSERT_EQ(input.TakeArrivals().size(), 1u);
 }
 
 TEST(MidiInput, APortThatGoesIsClosedAndOpenedAgainWhenItIsBack) {

@@ -2,7 +2,9 @@
 // that plays into the editor's input port, the editor's output connected to
 // jack_midi_dump, and what arrives there. Knobs too: learnt in the
 // Controllers window, then a sweep while the VDF dialog is open: its scroll
-// bar follows, and the last dump on the wire carries the last value.
+// bar follows, and the last dump on the wire carries the last value. And
+// the JACK input itself: the bytes of each event read by the MIDI rules, its
+// port list, and a server started again.
 
 #include <gtest/gtest.h>
 
@@ -11,17 +13,21 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include <rtmidi/RtMidi.h>
+
 #include "app/editor_app.h"
 #include "app/main_window.h"
 #include "dialogs/controllers_dialog.h"
 #include "dialogs/param_dialog.h"
 #include "midi/controller_knobs.h"
+#include "midi/jack_input_backend.h"
 #include "midi/rtmidi_backend.h"
 #include "midi/rtmidi_input_backend.h"
 #include "program/panel_ids.h"
@@ -50,6 +56,7 @@ class TimedOutput : public MidiBackend {
   bool OpenPort(unsigned index) override { return inner_.OpenPort(index); }
   bool OpenVirtualPort() override { return inner_.OpenVirtualPort(); }
   void Close() override { inner_.Close(); }
+  bool PortConnected() override { return inner_.PortConnected(); }
   bool Send(std::span<const std::uint8_t> message) override {
     {
       std::lock_guard lock(mutex_);
@@ -133,25 +140,31 @@ class MidiInputWire : public ::testing::Test {
 
   // The editor on the monitor's port and `channel`, its input on `source`.
   void StartEditor(int channel, const QString& source, const QString& more = {}) {
-    QFile ini(dir.filePath(QStringLiteral("vxzp.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[ZP-40 Voxandel]\nMIDIPortName=%1\nMIDIChannel=%2\nMIDIInputName=%3\n%4")
-                  .arg(JackSession::MonitorPort())
-                  .arg(channel)
-                  .arg(JackSession::SourcePort(source), more)
-                  .toUtf8());
-    ini.close();
-    app = std::make_unique<EditorApp>(*timedOut, *timedIn, UiServices{boxes, modal, files});
-    StartOptions options;
-    options.programPath = QStringLiteral("/usr/bin/vxzp");
-    options.settingsPath = dir.filePath(QStringLiteral("vxzp.ini"));
-    app->Start(options);
+    Launch(JackSession::MonitorPort(), channel, source, more, boxes);
     app->Midi().Flush();
     // The effect levels on sixteen channels, the select and the dump, all
     // of them (the port takes its first message once its connection is
     // live): what comes after the dump is the input's.
     startUp = jack.Received(kStartUpMessages).size();
     ASSERT_EQ(startUp, kStartUpMessages);
+  }
+  // The editor with its output on `port` and its input on `source`, its
+  // boxes shown by `shown`.
+  void Launch(const QString& port, int channel, const QString& source, const QString& more,
+              platform::MessageBoxes& shown) {
+    QFile ini(dir.filePath(QStringLiteral("vxzp.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[ZP-40 Voxandel]\nMIDIPortName=%1\nMIDIChannel=%2\nMIDIInputName=%3\n%4")
+                  .arg(port)
+                  .arg(channel)
+                  .arg(JackSession::SourcePort(source), more)
+                  .toUtf8());
+    ini.close();
+    app = std::make_unique<EditorApp>(*timedOut, *timedIn, UiServices{shown, modal, files});
+    StartOptions options;
+    options.programPath = QStringLiteral("/usr/bin/vxzp");
+    options.settingsPath = dir.filePath(QStringLiteral("vxzp.ini"));
+    app->Start(options);
   }
   bool InputOpen() {
     return QTest::qWaitFor([&] { return app->MidiIn().Input().IsOpen(); }, 5000);
@@ -175,6 +188,12 @@ class MidiInputWire : public ::testing::Test {
       dumps.push_back(p);
     }
     return dumps;
+  }
+
+  // The select and the dump of `program` on channel 1.
+  static std::vector<Bytes> ProgramOnWireFor(const WorkingProgram& program) {
+    const ProgramDump dump = BuildProgramDump(program);
+    return {{0xB0, 0x00, 0x3E}, {0xB0, 0x20, 0x00}, {0xC0, 0x60}, Bytes(dump.begin(), dump.end())};
   }
 
   static constexpr std::size_t kStartUpMessages = 32 + 4;
@@ -217,6 +236,121 @@ TEST_F(MidiInputWire, NotesBendPressureModulationAndSustainGoOutOnTheEditorsChan
   ASSERT_TRUE(jack.Feed(kKeys, in));
   EXPECT_EQ(After(expected.size()), expected);
   EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A device's bytes as they are, each line one JACK event: the module gets
+// whole, well-formed channel messages, and a System Exclusive cut short
+// ends at the next status byte instead of silencing the input.
+TEST_F(MidiInputWire, EachEventIsReadByTheMidiRules) {
+  ASSERT_TRUE(jack.PlugSource(kKeys));
+  StartEditor(1, kKeys);
+  ASSERT_TRUE(InputOpen());
+  // A marker note after each case: its note off at the monitor means that
+  // all before it was handed on.
+  const Bytes markerOn{0x90, 127, 1}, markerOff{0x80, 127, 0};
+  // Until JACK carries the input's connection.
+  bool live = false;
+  for (int attempt = 0; attempt < 5 && !live; ++attempt) {
+    const std::size_t before = jack.Received(0, 0).size();
+    ASSERT_TRUE(jack.Feed(kKeys, {markerOff}));
+    live = QTest::qWaitFor([&] { return jack.Received(0, 0).size() > before; }, 1000);
+  }
+  ASSERT_TRUE(live);
+  const auto fed = [&](const std::vector<Bytes>& events) {
+    const std::size_t before = jack.Received(0, 0).size();
+    std::vector<Bytes> all = events;
+    all.push_back(markerOn);
+    all.push_back(markerOff);
+    EXPECT_TRUE(jack.Feed(kKeys, all));
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+          const auto received = jack.Received(0, 0);
+          return received.size() > before && received.back() == markerOff;
+        },
+        5000));
+    const auto received = jack.Received(0, 0);
+    return std::vector<Bytes>(received.begin() + static_cast<std::ptrdiff_t>(before), received.end());
+  };
+  struct Case {
+    const char* what;
+    std::vector<Bytes> events;
+    std::vector<Bytes> out;  // before the marker
+  };
+  const Case cases[] = {
+      {"running status within one event",
+       {{0x90, 0x3C, 0x40, 0x3E, 0x40, 0x40, 0x00}},
+       {{0x90, 0x3C, 0x40}, {0x90, 0x3E, 0x40}, {0x90, 0x40, 0x00}}},
+      {"a note with FF for its data", {{0x90, 0xFF, 0xFF}}, {}},
+      {"a pedal with FF for its value", {{0xB0, 0x40, 0xFF}}, {}},
+      {"a bend whose data are F0 and E4", {{0xE0, 0xF0, 0xE4}}, {}},
+      // Last: on a reader that loses it, nothing after it comes through.
+      {"a System Exclusive without its F7 between a note's on and off",
+       {{0x90, 60, 100}, {0xF0, 0x7E, 0x00}, {0x80, 60, 64}},
+       {{0x90, 60, 100}, {0x80, 60, 64}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Bytes> expected = c.out;
+    expected.push_back(markerOn);
+    expected.push_back(markerOff);
+    EXPECT_EQ(fed(c.events), expected) << c.what;
+  }
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A stored MIDIInputName names its port as RtMidi's JACK input listed it;
+// the JACK input lists the ports just so, the editor's own left out.
+TEST_F(MidiInputWire, TheJackInputListsThePortsAsRtMidisDid) {
+  ASSERT_TRUE(jack.PlugSource(kKeys));
+  ASSERT_TRUE(jack.PlugSource(kKnobs));
+  StartEditor(1, kKnobs);  // and so the editor's own ports are on the server too
+  ASSERT_TRUE(InputOpen());
+  RtMidiIn rtmidi(RtMidi::UNIX_JACK, "lister");
+  std::vector<std::string> all, others;
+  for (unsigned i = 0; i < rtmidi.getPortCount(); ++i) all.push_back(rtmidi.getPortName(i));
+  std::copy_if(all.begin(), all.end(), std::back_inserter(others),
+               [](const std::string& name) { return !name.starts_with(kClientName); });
+  ASSERT_EQ(others.size(), 2u);
+  ASSERT_GT(all.size(), others.size());
+  EXPECT_EQ(input->InputPortNames(), others);
+  JackInputBackend alone;
+  EXPECT_EQ(alone.InputPortNames(), others);
+}
+
+// The JACK server stopped and started again: the input's next look finds the
+// new server, and a port opened there delivers, though another client of the
+// process (the source here) was opened on the new server before that look
+// (and libjack freed the input's client of the old one meanwhile).
+TEST(JackInput, FindsTheServerStartedAgain) {
+  JackSession jack;
+  ASSERT_TRUE(jack.Start()) << "the JACK server or jack_midi_dump did not come up";
+  ASSERT_TRUE(jack.PlugSource(kKeys));
+  std::mutex mutex;
+  std::vector<Bytes> received;
+  JackInputBackend in;  // after what it writes to, so that it is gone first
+  ASSERT_EQ(in.InputPortNames(), (std::vector<std::string>{JackSession::SourcePort(kKeys).toStdString()}));
+  ASSERT_TRUE(in.OpenPort(0, [](std::span<const std::uint8_t>) {}));
+  ASSERT_TRUE(jack.Restart());
+  ASSERT_TRUE(jack.PlugSource(kKnobs));
+  const std::vector<std::string> knobs{JackSession::SourcePort(kKnobs).toStdString()};
+  ASSERT_TRUE(QTest::qWaitFor([&] { return in.InputPortNames() == knobs; }, 5000));
+  ASSERT_TRUE(in.OpenPort(0, [&](std::span<const std::uint8_t> bytes) {
+    std::lock_guard lock(mutex);
+    received.emplace_back(bytes.begin(), bytes.end());
+  }));
+  const Bytes note{0x90, 60, 100};
+  bool arrived = false;
+  for (int attempt = 0; attempt < 5 && !arrived; ++attempt) {
+    ASSERT_TRUE(jack.Feed(kKnobs, {note}));
+    arrived = QTest::qWaitFor(
+        [&] {
+          std::lock_guard lock(mutex);
+          return !received.empty();
+        },
+        1000);
+  }
+  in.Close();
+  ASSERT_TRUE(arrived);
+  EXPECT_EQ(received.front(), note);
 }
 
 TEST_F(MidiInputWire, WithPassThroughOffNothingOfItGoesOut) {
@@ -291,6 +425,53 @@ TEST_P(NoteDuringADump, ComesAfterTheDumpsLastByteAndItsWireTime) {
 INSTANTIATE_TEST_SUITE_P(SendNewestOnly, NoteDuringADump, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
+// A knob and then a key, in one period and a millisecond apart: the note
+// leaves after the dump the knob made, with "send newest only" off and on.
+class KnobThenNote : public MidiInputWire, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KnobThenNote, TheNoteFollowsTheKnobsDump) {
+  ASSERT_TRUE(jack.PlugSource(kKnobs));
+  StartEditor(1, kKnobs,
+              QStringLiteral("SendNewestOnly=%1\n[Controllers]\nVDF 1/Cutoff=74 1\n").arg(GetParam() ? 1 : 0));
+  ASSERT_TRUE(InputOpen());
+  // Until JACK carries the input's connection: a note off passes through.
+  bool live = false;
+  for (int attempt = 0; attempt < 5 && !live; ++attempt) {
+    const std::size_t before = jack.Received(0, 0).size();
+    ASSERT_TRUE(jack.Feed(kKnobs, {{0x80, 1, 0}}));
+    live = QTest::qWaitFor([&] { return jack.Received(0, 0).size() > before; }, 1000);
+  }
+  ASSERT_TRUE(live);
+  const Bytes note{0x90, 60, 100};
+  for (const bool together : {true, false}) {
+    const std::size_t before = jack.Received(0, 0).size();
+    const std::uint8_t value = together ? 20 : 100;
+    if (together) {
+      ASSERT_TRUE(jack.Feed(kKnobs, {{0xB0, 74, value}, note}));
+    } else {
+      std::thread feeder([&] {
+        jack.Feed(kKnobs, {{0xB0, 74, value}});
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        jack.Feed(kKnobs, {note});
+      });
+      feeder.join();
+    }
+    // The dump's select, the dump, then the note.
+    static_cast<void>(QTest::qWaitFor([&] { return jack.Received(0, 0).size() >= before + 5; }, 5000));
+    const auto all = jack.Received(0, 0);
+    ASSERT_GE(all.size(), before + 5) << (together ? "together" : "1 ms apart");
+    const std::vector<Bytes> last(all.end() - 2, all.end());
+    EXPECT_EQ(last[0].size(), kProgramDumpSize) << (together ? "together" : "1 ms apart");
+    EXPECT_EQ(last[1], note) << (together ? "together" : "1 ms apart");
+    ASSERT_TRUE(jack.Feed(kKnobs, {{0x80, 60, 0}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return jack.Received(0, 0).size() == before + 6; }, 5000));
+  }
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SendNewestOnly, KnobThenNote, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+
 TEST_F(MidiInputWire, AnInputMissingAtStartOrTakenAwayIsOpenedWhenItIsBack) {
   StartEditor(2, kKeys);
   EXPECT_FALSE(app->MidiIn().Input().IsOpen());
@@ -308,6 +489,86 @@ TEST_F(MidiInputWire, AnInputMissingAtStartOrTakenAwayIsOpenedWhenItIsBack) {
   // the keyboard sends once it is back goes out too, and changes nothing.
   EXPECT_EQ(After(3), (std::vector<Bytes>{{0x91, 60, 100}, {0x81, 60, 0x40}, {0x81, 60, 0}}));
   EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A box that runs a loop of its own until `during` has had its turn, as a
+// real message box does while it waits for the user.
+class LoopingBoxes : public ScriptedBoxes {
+ public:
+  std::function<void()> during;
+  platform::MsgAnswer Show(QWidget* owner, const QString& caption, const QString& text, platform::MsgIcon icon,
+                           platform::MsgButtons buttons) override {
+    if (auto run = std::exchange(during, nullptr)) run();
+    return ScriptedBoxes::Show(owner, caption, text, icon, buttons);
+  }
+};
+
+// A USB interface that is the editor's output and input at once, unplugged
+// with a key and the pedal held and plugged in again: the module hears the
+// note off and the pedal's release before the program, and the input plays
+// again. Once with the output found gone first, so that letting go of the
+// key brings up the box that says so, and the cable is plugged in again
+// while that box is open.
+TEST_F(MidiInputWire, AfterTheCableIsPluggedInAgainNothingIsHeldAndTheInputPlays) {
+  const QString device = QStringLiteral("usb");
+  for (const bool boxOpen : {false, true}) {
+    const char* what = boxOpen ? "with a box open" : "without a box";
+    ASSERT_TRUE(jack.Plug(device)) << what;
+    ASSERT_TRUE(jack.PlugSource(kKeys)) << what;
+    LoopingBoxes looping;
+    Launch(JackSession::PortOf(device), 1, kKeys, {}, looping);
+    ASSERT_TRUE(InputOpen()) << what;
+    const auto received = [&] { return jack.ReceivedBy(device, 0, 0); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received().size() >= kStartUpMessages; }, 5000)) << what;
+    // The key and the pedal, fed until JACK carries the input's connection.
+    bool held = false;
+    for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+      ASSERT_TRUE(jack.Feed(kKeys, {{0x90, 60, 100}, {0xB0, 64, 127}})) << what;
+      held = QTest::qWaitFor([&] { return received().size() >= kStartUpMessages + 2; }, 1000);
+    }
+    ASSERT_TRUE(held) << what;
+
+    bool inputBackDuringBox = false;
+    if (boxOpen) {
+      looping.during = [&] {
+        if (!jack.Plug(device) || !jack.PlugSource(kKeys)) return;
+        inputBackDuringBox = InputOpen();
+      };
+      ASSERT_TRUE(jack.Unplug(device)) << what;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return app->Midi().PortMissing(); }, 5000)) << what;
+      ASSERT_TRUE(jack.UnplugSource(kKeys)) << what;
+      // The input's going lets go of the key on a port that is gone: the box.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !looping.shown.empty(); }, 5000)) << what;
+      EXPECT_TRUE(inputBackDuringBox) << "the input was not opened again while the box was open";
+    } else {
+      ASSERT_TRUE(jack.UnplugSource(kKeys)) << what;
+      ASSERT_TRUE(jack.Unplug(device)) << what;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !app->MidiIn().Input().IsOpen() && app->Midi().PortMissing(); },
+                                  5000))
+          << what;
+      ASSERT_TRUE(jack.Plug(device)) << what;
+      ASSERT_TRUE(jack.PlugSource(kKeys)) << what;
+    }
+    // Plugged in again: the releases, then the program.
+    std::vector<Bytes> expected{{0x80, 60, 0x40}, {0xB0, 64, 0}};
+    const auto program = ProgramOnWireFor(app->Model().Working());
+    expected.insert(expected.end(), program.begin(), program.end());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received().size() >= expected.size(); }, 5000)) << what;
+    EXPECT_EQ(received(), expected) << what;
+    // And the keyboard plays again.
+    ASSERT_TRUE(InputOpen()) << what;
+    bool plays = false;
+    for (int attempt = 0; attempt < 5 && !plays; ++attempt) {
+      ASSERT_TRUE(jack.Feed(kKeys, {{0x80, 61, 0}})) << what;
+      plays = QTest::qWaitFor([&] { return received().size() > expected.size(); }, 1000);
+    }
+    EXPECT_TRUE(plays) << what;
+    app->Window()->hide();
+    app->Shutdown();
+    app.reset();
+    ASSERT_TRUE(jack.UnplugSource(kKeys)) << what;
+    ASSERT_TRUE(jack.Unplug(device)) << what;
+  }
 }
 
 TEST_F(MidiInputWire, LearnThenASweepInTheVdfDialogLeavesTheModuleOnTheLastValue) {
