@@ -3,7 +3,7 @@
 #include <alsa/asoundlib.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <utility>
 
 namespace zp {
 
@@ -11,7 +11,15 @@ AlsaSubscriptionCheck::~AlsaSubscriptionCheck() {
   if (seq_) snd_seq_close(seq_);
 }
 
-bool AlsaSubscriptionCheck::Subscribed(const std::string& clientName, const std::string& portName) {
+void AlsaSubscriptionCheck::ClientMadeHere(std::string clientName, std::string portName, Way way) {
+  clientName_ = std::move(clientName);
+  portName_ = std::move(portName);
+  way_ = way;
+  maker_ = ::gettid();
+}
+
+bool AlsaSubscriptionCheck::Subscribed() {
+  if (maker_ == 0) return true;
   // A client of its own, opened once and kept: it only asks.
   if (!tried_) {
     tried_ = true;
@@ -19,13 +27,12 @@ bool AlsaSubscriptionCheck::Subscribed(const std::string& clientName, const std:
   }
   if (!seq_) return true;
 
-  // RtMidi's client is ours when it has our name and our process.
   snd_seq_client_info_t* client;
   snd_seq_client_info_alloca(&client);
   snd_seq_client_info_set_client(client, -1);
   int ours = -1;
   while (ours < 0 && snd_seq_query_next_client(seq_, client) >= 0) {
-    if (clientName == snd_seq_client_info_get_name(client) && snd_seq_client_info_get_pid(client) == ::getpid()) {
+    if (clientName_ == snd_seq_client_info_get_name(client) && snd_seq_client_info_get_pid(client) == maker_) {
       ours = snd_seq_client_info_get_client(client);
     }
   }
@@ -36,11 +43,12 @@ bool AlsaSubscriptionCheck::Subscribed(const std::string& clientName, const std:
   snd_seq_port_info_set_client(port, ours);
   snd_seq_port_info_set_port(port, -1);
   while (snd_seq_query_next_port(seq_, port) >= 0) {
-    if (portName != snd_seq_port_info_get_name(port)) continue;
+    if (portName_ != snd_seq_port_info_get_name(port)) continue;
     snd_seq_query_subscribe_t* query;
     snd_seq_query_subscribe_alloca(&query);
     snd_seq_query_subscribe_set_root(query, snd_seq_port_info_get_addr(port));
-    snd_seq_query_subscribe_set_type(query, SND_SEQ_QUERY_SUBS_READ);
+    snd_seq_query_subscribe_set_type(query,
+                                     way_ == Way::Sends ? SND_SEQ_QUERY_SUBS_READ : SND_SEQ_QUERY_SUBS_WRITE);
     snd_seq_query_subscribe_set_index(query, 0);
     return snd_seq_query_port_subscribers(seq_, query) >= 0;
   }

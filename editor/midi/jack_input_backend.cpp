@@ -108,6 +108,12 @@ void JackInputBackend::Close() {
   ClosePort();
 }
 
+bool JackInputBackend::PortConnected() {
+  std::lock_guard lock(mutex_);
+  if (!client_ || *serverGone_) return false;
+  return !port_ || jack_port_connected(port_) > 0;
+}
+
 int JackInputBackend::Process(jack_nframes_t frames, void* self) {
   auto* backend = static_cast<JackInputBackend*>(self);
   if (!backend->port_ || !backend->receive_) return 0;

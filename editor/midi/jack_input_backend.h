@@ -33,6 +33,7 @@ class JackInputBackend : public MidiInputBackend {
   std::vector<std::string> InputPortNames() override;
   bool OpenPort(unsigned index, Receive receive) override;
   void Close() override;
+  bool PortConnected() override;
 
  private:
   // With mutex_ held. The client, made when there is none or its server

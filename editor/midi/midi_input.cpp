@@ -164,11 +164,12 @@ bool MidiInput::WatchPort() {
   if (name_.empty() || opening_) return false;
   Settle();
   const bool there = FindPortName(backend_.InputPortNames(), name_).has_value();
-  if (open_ && !there) {
+  if (open_ && (!there || !backend_.PortConnected())) {
     // JACK and the ALSA sequencer keep a port whose device went quietly
     // open: its going is seen here, and its coming back opens it again.
     backend_.Close();
     open_ = false;
+    if (there) OpenNow();  // it went and came back between two looks
     return true;
   }
   if (!open_ && there) OpenNow();

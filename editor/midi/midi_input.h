@@ -45,6 +45,11 @@ class MidiInputBackend {
   // Close returns.
   virtual bool OpenPort(unsigned index, Receive receive) = 0;
   virtual void Close() = 0;
+  // Whether the open port still has its connection from the source: false
+  // once it is gone though a source of the same name is listed (a device
+  // unplugged and plugged in again between two looks). True when it cannot
+  // tell.
+  virtual bool PortConnected() { return true; }
 };
 
 // An input without ports, for an editor that has none.
@@ -121,7 +126,8 @@ class MidiInput {
   void Reopen();
   bool IsOpen() const { return open_; }
   // One look at the MIDI system's ports, about once a second: a port that
-  // went is closed (and true is returned), one that came back is opened.
+  // went is closed (and true is returned), one that came back is opened; a
+  // port whose connection went while its name stayed is both.
   // Nothing while an open in the background is still running.
   bool WatchPort();
   std::vector<std::string> InputPortNames();

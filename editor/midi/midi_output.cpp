@@ -1,5 +1,7 @@
 #include "midi/midi_output.h"
 
+#include <utility>
+
 #include "midi/midi_messages.h"
 #include "midi/midi_sender.h"
 #include "program/program_dump.h"
@@ -50,6 +52,9 @@ void MidiOutput::PortNewsArrived(const PortNews& news) {
     case PortNews::Kind::Opened:
       if (!current) return;
       portSetting_ = news.setting;
+      // Opened again by a message (a key let go of) after it went: the
+      // module has missed the program, which the next look has sent.
+      if (watch_ == Watch::Gone || watch_ == Watch::Lost) programDue_ = true;
       if (watch_ != Watch::Off) watch_ = Watch::Chosen;
       return;
     case PortNews::Kind::Missing:
@@ -154,6 +159,8 @@ bool MidiOutput::WatchPort() {
       } else if (port_.IsOpen() && !PortConnected()) {
         OnPort([](MidiPort& p) { p.Lost(); });
         return OpenAgain();
+      } else if (std::exchange(programDue_, false)) {
+        return true;
       }
       break;
     case Watch::Lost:

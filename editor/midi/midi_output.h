@@ -150,6 +150,7 @@ class MidiOutput {
   // is missing from the list.
   enum class Watch { Off, Chosen, Lost, Gone };
   Watch watch_ = Watch::Off;
+  bool programDue_ = false;  // the port came back through a message, not a look
   bool threaded_ = false;        // read by the sender thread, set only while none runs
   std::mutex noticeMutex_;
   std::deque<std::function<void()>> notices_;

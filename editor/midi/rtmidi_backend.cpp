@@ -94,6 +94,7 @@ void RtMidiBackend::Search() {
   for (RtMidi::Api api : ApisToTry()) {
     if (std::find(compiled.begin(), compiled.end(), api) == compiled.end()) continue;
     try {
+      if (api == RtMidi::LINUX_ALSA) alsaCheck_.ClientMadeHere(kClientName, kPortName, AlsaSubscriptionCheck::Way::Sends);
       auto out = std::make_unique<RtMidiOut>(api, kClientName);
       out->setErrorCallback(&OnRtMidiError, &failed_);
       // A JACK client without a server constructs but reaches nothing; keep
@@ -264,7 +265,7 @@ bool RtMidiBackend::PortConnected() {
   // A client made anew on a restarted server has no port open yet.
   if (!JackReachable() || !out_ || !out_->isPortOpen()) return false;
   if (jack_) return jackWatch_->StillConnected();
-  return virtualPort_ || alsaCheck_.Subscribed(kClientName, kPortName);
+  return virtualPort_ || alsaCheck_.Subscribed();
 }
 
 }  // namespace zp

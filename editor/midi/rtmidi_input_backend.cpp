@@ -32,6 +32,7 @@ bool RtMidiInBackend::Made() {
     return true;
   }
   try {
+    alsaCheck_.ClientMadeHere(std::string(kInputClientName), kPortName, AlsaSubscriptionCheck::Way::Receives);
     in_ = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, std::string(kInputClientName));
     in_->setErrorCallback(&Quiet, nullptr);
     // The sequencer hands on a System Exclusive as events of its own, which
@@ -105,6 +106,17 @@ void RtMidiInBackend::Close() {
   }
   std::lock_guard receiving(receiveMutex_);
   receive_ = nullptr;
+}
+
+}  // namespace zp
+
+namespace zp {
+
+bool RtMidiInBackend::PortConnected() {
+  std::lock_guard lock(mutex_);
+  if (jack_) return jack_->PortConnected();
+  if (!in_ || !in_->isPortOpen()) return true;
+  return alsaCheck_.Subscribed();
 }
 
 }  // namespace zp

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "midi/alsa_subscription_check.h"
 #include "midi/midi_input.h"
 
 class RtMidiIn;
@@ -27,6 +28,7 @@ class RtMidiInBackend : public MidiInputBackend {
   std::vector<std::string> InputPortNames() override;
   bool OpenPort(unsigned index, Receive receive) override;
   void Close() override;
+  bool PortConnected() override;
 
  private:
   // The RtMidiIn or the JACK input, made on first use; false without a MIDI system.
@@ -38,6 +40,7 @@ class RtMidiInBackend : public MidiInputBackend {
   bool tried_ = false;
   std::unique_ptr<RtMidiIn> in_;          // on ALSA
   std::unique_ptr<JackInputBackend> jack_;  // on JACK
+  AlsaSubscriptionCheck alsaCheck_;          // on ALSA: whether the source still reaches our port
   std::mutex receiveMutex_;  // around receive_, which the MIDI system's thread calls
   Receive receive_;
   std::vector<unsigned> indexes_;  // RtMidi's number of each port listed, the editor's own left out

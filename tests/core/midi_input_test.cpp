@@ -320,6 +320,14 @@ TEST(MidiInput, APortThatGoesIsClosedAndOpenedAgainWhenItIsBack) {
   EXPECT_FALSE(input.WatchPort());
   EXPECT_TRUE(input.IsOpen());
   EXPECT_EQ(backend.Events().back(), "open 2");
+
+  // Gone and back between two looks: listed, but no longer connected.
+  backend.connected = false;
+  EXPECT_TRUE(input.WatchPort()) << "the look that finds its connection gone says so";
+  backend.connected = true;
+  EXPECT_TRUE(input.IsOpen());
+  EXPECT_EQ(backend.Events(), (std::vector<std::string>{"open 1", "close", "open 2", "close", "open 2"}));
+  EXPECT_FALSE(input.WatchPort());
 }
 
 TEST(MidiInputSettings, RoundTripWritingOnlyTheKeysThatChanged) {

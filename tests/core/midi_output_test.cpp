@@ -589,6 +589,24 @@ TEST_P(PortWatch, WhatThePortLeftHeldIsLetGoOfWhenItIsBack) {
   EXPECT_TRUE(backend.sent.empty());
 }
 
+// Plugged in again and opened by a key let go of before the next look: the
+// releases go out, and the next look tells the caller to send the program.
+TEST_P(PortWatch, APortOpenedAgainByAMessageHearsTheProgramAtTheNextLook) {
+  backend.ports = {"beta"};
+  out.SetPortSetting(1, "beta");
+  out.SendShortMessage(0x90, 60, 100);
+  Settle();
+  backend.ports = {};
+  EXPECT_FALSE(Look());
+  backend.ports = {"beta"};
+  backend.sent.clear();
+  out.SendShortMessage(0x80, 60, 0);
+  Settle();
+  EXPECT_EQ(backend.sent, (std::vector<Bytes>{{0x80, 60, 0x40}, {0x80, 60, 0}}));
+  EXPECT_TRUE(Look());
+  EXPECT_FALSE(Look());
+}
+
 // A device that went and came back between two looks is listed as before,
 // but our connection to it is gone: it is opened again, and what it held
 // let go of.

@@ -90,6 +90,7 @@ class TimedInput : public MidiInputBackend {
     });
   }
   void Close() override { inner_.Close(); }
+  bool PortConnected() override { return inner_.PortConnected(); }
   std::vector<Timed> Arrivals() {
     std::lock_guard lock(mutex_);
     return arrivals_;
@@ -569,6 +570,28 @@ TEST_F(MidiInputWire, AfterTheCableIsPluggedInAgainNothingIsHeldAndTheInputPlays
     ASSERT_TRUE(jack.UnplugSource(kKeys)) << what;
     ASSERT_TRUE(jack.Unplug(device)) << what;
   }
+}
+
+// A keyboard unplugged and plugged in again within one look of the watch is
+// listed as before, but its connection to the editor's input went with it:
+// it is connected again and plays.
+TEST_F(MidiInputWire, AnInputThatGoesAndComesBackBetweenTwoLooksPlaysAgain) {
+  ASSERT_TRUE(jack.PlugSource(kKeys));
+  StartEditor(1, kKeys);
+  ASSERT_TRUE(InputOpen());
+  const auto plays = [&](std::uint8_t note) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      const std::size_t before = jack.Received(0, 0).size();
+      if (!jack.Feed(kKeys, {{0x80, note, 0}})) return false;
+      if (QTest::qWaitFor([&] { return jack.Received(0, 0).size() > before; }, 1000)) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(plays(1));
+  ASSERT_TRUE(jack.UnplugSource(kKeys));
+  ASSERT_TRUE(jack.PlugSource(kKeys));
+  EXPECT_TRUE(plays(2));
+  EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(MidiInputWire, LearnThenASweepInTheVdfDialogLeavesTheModuleOnTheLastValue) {

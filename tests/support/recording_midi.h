@@ -1,6 +1,7 @@
 #pragma once
 // A MIDI backend that keeps every message it is given, for tests.
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -102,6 +103,8 @@ class FakeMidiInput : public MidiInputBackend {
     events_.push_back("close");
     receive_ = nullptr;
   }
+  bool PortConnected() override { return connected.load(); }
+  std::atomic<bool> connected = true;  // what PortConnected answers
   // False when no port is open.
   bool Play(const std::vector<std::vector<std::uint8_t>>& messages) {
     std::lock_guard lock(mutex_);
