@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <iostream>
 
 #include "converter/core/messages.h"
+#include "converter/core/options.h"
 #include "converter/gui/converter_dialog.h"
 #include "converter/gui/converter_icon.h"
 #include "platform/gui/single_instance.h"
@@ -22,9 +24,16 @@ int main(int argc, char** argv) {
   }
   zp::platform::QtMessageBoxes boxes;
   zp::conv::DesktopLauncher launcher;
+  const QString start = QDir::currentPath();
+  const QString ini = QString::fromStdString(zp::conv::SysConfigFilePath(start.toStdString()));
+  QDir().mkpath(QFileInfo(ini).absolutePath());  // ~/.config may not be there yet
+  // The converter's own folders: the dialog's, and the one of zpconv and
+  // the editor when installed.
+  const QString own = QCoreApplication::applicationDirPath();
+  const QStringList ownFolders{own, QDir::cleanPath(own + QStringLiteral("/" ZP_BIN_FROM_DIALOG))};
   zp::conv::ConverterDialog dialog({boxes, launcher, [] { QApplication::beep(); },
                                     [](QDialog& d) { return d.exec(); }},
-                                   QDir::currentPath());
+                                   {start, ini, ownFolders});
   QObject::connect(&instance, &zp::platform::SingleInstance::activationRequested, &dialog, [&dialog] {
     dialog.showNormal();
     dialog.raise();

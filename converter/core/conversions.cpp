@@ -42,7 +42,8 @@ int MidResult(platform::WriteOutcome outcome) {
 }
 
 // Appends the System Exclusive messages of one block; false when the block
-// is not part of a program file.
+// is not part of a program file. A message still open at the block's end is
+// a cut-off dump: a module would wait for its F7 forever.
 bool AppendSysExOfBlock(std::string_view block, std::string& out) {
   if (block.substr(0, 4) != "MThd") return false;
   bool inside = false;
@@ -62,7 +63,7 @@ bool AppendSysExOfBlock(std::string_view block, std::string& out) {
       out += block[i];
     }
   }
-  return true;
+  return !inside;
 }
 
 // The output's write, on its own or as one of a batch.

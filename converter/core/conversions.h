@@ -20,7 +20,8 @@ enum Result : int {
   kDeclined = 0,      // the user kept the existing output
   kCancelled = -1,    // the user stopped the batch
   kBadSource = 255,   // the source is missing, unreadable, no regular file (a FIFO,
-                      // a device, a directory), empty or not a program file, a
+                      // a device, a directory), empty or not a program file
+                      // (one whose dump is cut off before its F7 too), a
                       // damaged SZDD archive, or a .mid output cannot be created
                       // (a directory of that name)
   kWriteFailed = 254, // the output could not be written (a full disk); the old one is kept
@@ -41,8 +42,9 @@ std::string OutputPath(const std::string& sourcePath, std::string_view extension
 // Every System Exclusive message of a program file, concatenated as F0 ...
 // F7; nothing when the bytes are not a program file. The file is read in
 // blocks of 2048 bytes that must each begin with "MThd", and every F0 must
-// be followed by the length 81 0A that the editor writes. An empty source
-// holds no program.
+// be followed by the length 81 0A that the editor writes and closed by F7
+// within its block (a truncated file is no program). An empty source holds
+// no program.
 std::optional<std::string> ExtractSysEx(std::string_view source);
 
 // The output is written beside its target and renamed over it only when

@@ -5,6 +5,9 @@
 #include <array>
 #include <utility>
 
+#include "converter/core/conversions.h"
+#include "converter/core/messages.h"
+#include "platform/config_paths.h"
 #include "platform/profile_file.h"
 #include "platform/profile_number.h"
 
@@ -29,6 +32,13 @@ bool WriteOptions(const platform::ProfileFile& ini, const Options& options) {
 }
 
 }  // namespace
+
+std::string SysConfigFilePath(const std::string& startDirectory) {
+  const std::string name(kIniFileName);
+  const std::string there = JoinPath(startDirectory, name);
+  if (::access(there.c_str(), F_OK) == 0) return there;
+  return JoinPath(platform::ConfigHome(), name);
+}
 
 Options ReadSysConfigFile(const std::string& iniPath) {
   Options options;

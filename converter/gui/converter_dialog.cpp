@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -21,6 +20,7 @@
 #include <QToolButton>
 
 #include "converter/core/conversions.h"
+#include "converter/core/editor_search.h"
 #include "converter/core/messages.h"
 #include "converter/gui/converter_icon.h"
 #include "converter/gui/small_dialogs.h"
@@ -103,8 +103,8 @@ QStringList MatchingFiles(const QString& pattern) {
 
 }  // namespace
 
-ConverterDialog::ConverterDialog(ConverterServices services, const QString& startDirectory, QWidget* parent)
-    : QDialog(parent), services_(std::move(services)), startDirectory_(startDirectory) {
+ConverterDialog::ConverterDialog(ConverterServices services, ConverterPlaces places, QWidget* parent)
+    : QDialog(parent), services_(std::move(services)), places_(std::move(places)) {
   setWindowTitle(Q(kAppFullName));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
@@ -115,15 +115,19 @@ ConverterDialog::ConverterDialog(ConverterServices services, const QString& star
   move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
 
   Hourglass busy;
-  iniPath_ = Q(JoinPath(startDirectory_.toStdString(), std::string(kIniFileName)));
-  options_ = ReadSysConfigFile(iniPath_.toStdString());
+  options_ = ReadSysConfigFile(places_.iniPath.toStdString());
   FillLists();
   ShowZpFileInfo();
   ShowSyxFileInfo();
-  const bool editorThere =
-      services_.launcher.EditorRunning() ||
-      QFileInfo::exists(Q(JoinPath(startDirectory_.toStdString(), std::string(kEditorProgram))));
+  const bool editorThere = services_.launcher.EditorRunning() || !FindEditorFrom(places_.startDirectory).isEmpty();
   Control(108)->setEnabled(editorThere);
+}
+
+QString ConverterDialog::FindEditorFrom(const QString& first) const {
+  std::vector<std::string> own;
+  for (const QString& folder : places_.ownFolders) own.push_back(folder.toStdString());
+  const QByteArray path = qgetenv("PATH");
+  return Q(FindEditor(EditorFolders(first.toStdString(), own, std::string_view(path.constData(), path.size()))));
 }
 
 void ConverterDialog::Build() {
@@ -439,7 +443,10 @@ void ConverterDialog::LaunchEditor() {
     services_.launcher.ActivateEditor();
     return;
   }
-  const QString path = Q(JoinPath(QDir::currentPath().toStdString(), std::string(kEditorProgram)));
+  // The folder the user is looking at comes first; when the editor is in
+  // none of the folders, the message names it there.
+  QString path = FindEditorFrom(QDir::currentPath());
+  if (path.isEmpty()) path = Q(JoinPath(QDir::currentPath().toStdString(), std::string(kEditorProgram)));
   // A started editor needs a moment before it answers.
   if (services_.launcher.StartProgram(path) && services_.launcher.WaitForEditor(5000)) return;
   Error(Q(Fill(kMsgEditorNotFound, path.toStdString())));
@@ -449,7 +456,7 @@ void ConverterDialog::EditPreferences() {
   PreferencesDialog dialog(options_, this);
   if (services_.runModal(dialog) == QDialog::Accepted) {
     options_ = dialog.Chosen();
-    WriteSysConfigFile(iniPath_.toStdString(), options_);
+    WriteSysConfigFile(places_.iniPath.toStdString(), options_);
   }
 }
 

@@ -4,6 +4,7 @@
 // buttons, the editor launcher and the Preferences.
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 
 #include "converter/core/options.h"
@@ -23,11 +24,17 @@ struct ConverterServices {
   std::function<int(QDialog&)> runModal;         // Preferences and About
 };
 
+// Where the dialog keeps its settings and looks for the editor.
+struct ConverterPlaces {
+  QString startDirectory;    // the editor is looked for here first
+  QString iniPath;           // ZPCONV.INI (SysConfigFilePath)
+  QStringList ownFolders;    // the converter's program folders, searched next, then PATH
+};
+
 class ConverterDialog : public QDialog {
   Q_OBJECT
  public:
-  // `startDirectory` holds ZPCONV.INI and is where the editor is looked for first.
-  ConverterDialog(ConverterServices services, const QString& startDirectory, QWidget* parent = nullptr);
+  ConverterDialog(ConverterServices services, ConverterPlaces places, QWidget* parent = nullptr);
 
   QWidget* Control(int id) const;
   QListWidget* List(int id) const;
@@ -63,9 +70,11 @@ class ConverterDialog : public QDialog {
   void Error(const QString& text);
   void RunBatch(bool toSyx);
 
+  // The editor's program found from `first` on; empty when there is none.
+  QString FindEditorFrom(const QString& first) const;
+
   ConverterServices services_;
-  QString startDirectory_;
-  QString iniPath_;
+  ConverterPlaces places_;
   Options options_;
   QMenu* systemMenu_ = nullptr;
 };

@@ -67,7 +67,15 @@ TEST(ExtractSysEx, RefusesWhatIsNotAProgramFile) {
   std::string secondBlock = EditorFile(4);
   secondBlock.resize(2048 + 10, '\0');
   std::string truncatedLength = std::string("MThd") + std::string(2040, '\0') + "\xF0\x81";
-  const Case cases[] = {{"fourth head byte", wrongHead},
+  // Cut off inside its dump, which no F7 closes then: in the only block, or
+  // in a second block after a whole first one.
+  const std::string cutShort = EditorFile(30).substr(0, 75);
+  std::string secondCut = EditorFile(31);
+  secondCut.resize(2048, '\0');
+  secondCut += EditorFile(32).substr(0, 100);
+  const Case cases[] = {{"dump cut off before its F7", cutShort},
+                        {"second block's dump cut off", secondCut},
+                        {"fourth head byte", wrongHead},
                         {"other length", wrongLength},
                         {"second block without MThd", secondBlock},
                         {"F0 at the block's end", truncatedLength},
@@ -673,6 +681,26 @@ TEST(CommandLine, DoubleDashEndsTheOptions) {
   EXPECT_EQ(Cli({"--help"}, &help), 0);
   EXPECT_NE(help.find("--to-syx -- *.zp"), std::string::npos) << help;
   EXPECT_NE(help.find("./-old.zp"), std::string::npos) << help;
+}
+
+// A .zp cut off inside its dump would give a .syx without its F7, on which
+// a module waits forever: it is a bad source, and no .syx is left of it.
+TEST(CommandLine, ADumpThatNoF7ClosesIsABadSourceAndLeavesNoSyx) {
+  TempDir dir;
+  WriteText(dir.File("short.zp"), EditorFile(33).substr(0, 75));
+  std::string secondCut = EditorFile(34);
+  secondCut.resize(2048, '\0');
+  secondCut += EditorFile(35).substr(0, 100);
+  WriteText(dir.File("long.zp"), secondCut);
+  WriteText(dir.File("long.syx"), "good old bytes");
+  EXPECT_EQ(ZpconvIn(dir.Path(), "--to-syx short.zp"), Fill(kMsgZpBad, "short.zp") + "\nstatus=1\n");
+  EXPECT_EQ(ZpconvIn(dir.Path(), "--force --to-syx long.zp"), Fill(kMsgZpBad, "long.zp") + "\nstatus=1\n");
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"long.syx", "long.zp", "short.zp"}));
+  EXPECT_EQ(ReadText(dir.File("long.syx")), "good old bytes");
+  // The conversion itself, as the dialog calls it.
+  EXPECT_EQ(ZpFileToSyxFile(dir.File("short.zp"), nullptr), kBadSource);
+  EXPECT_EQ(ZpFileToSyxFile(dir.File("long.zp"), nullptr), kBadSource);
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"long.syx", "long.zp", "short.zp"}));
 }
 
 TEST(CommandLine, ABatchGoesOnPastAFifo) {

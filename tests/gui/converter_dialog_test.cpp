@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QAccessible>
 #include <QCheckBox>
 #include <QMenu>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -50,10 +58,14 @@ class ConverterDialogTest : public ::testing::Test {
   void SetUp() override {
     saved = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    // An editor installed on this machine is not the test's.
+    savedPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray());
   }
   void TearDown() override {
     dialog.reset();
     QDir::setCurrent(saved);
+    qputenv("PATH", savedPath);
   }
   void Write(const QString& name, const QByteArray& bytes) {
     QFile f(dir.filePath(name));
@@ -75,7 +87,7 @@ class ConverterDialogTest : public ::testing::Test {
     dialog = std::make_unique<ConverterDialog>(
         ConverterServices{boxes, launcher, [this] { ++beeps; },
                           [this](QDialog& d) { return modal ? modal(d) : int(QDialog::Rejected); }},
-        dir.path());
+        ConverterPlaces{dir.path(), dir.filePath(QStringLiteral("ZPCONV.INI")), ownFolders});
   }
   void SelectAllZp() {
     dialog->List(113)->selectAll();
@@ -83,6 +95,8 @@ class ConverterDialogTest : public ::testing::Test {
 
   QTemporaryDir dir;
   QString saved;
+  QByteArray savedPath;
+  QStringList ownFolders;
   testing::ScriptedBoxes boxes;
   StubLauncher launcher;
   int beeps = 0;
@@ -351,6 +365,53 @@ TEST_F(ConverterDialogTest, EditorButtonFollowsTheProgramFileAndTheRunningEditor
   EXPECT_EQ(launcher.started.size(), 1u);
 }
 
+// Installed, the editor is not in the folder the converter starts in (the
+// home folder, from the desktop's menu): it is also looked for beside the
+// converter's own program and on PATH, where it must be a program.
+TEST_F(ConverterDialogTest, EditorButtonFindsTheEditorBesideTheConverterOrOnPath) {
+  enum class Where { Nowhere, Beside, OnPath, BesideNotRunnable, OnPathNotRunnable, OnPathAFolder };
+  struct Case {
+    const char* name;
+    Where where;
+    bool found;
+  };
+  const Case cases[] = {
+      {"nowhere", Where::Nowhere, false},
+      {"beside the converter", Where::Beside, true},
+      {"on PATH", Where::OnPath, true},
+      {"beside, but no program", Where::BesideNotRunnable, false},
+      {"on PATH, but no program", Where::OnPathNotRunnable, false},
+      {"on PATH, a folder of that name", Where::OnPathAFolder, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir layout;
+    const QString bin = layout.filePath(QStringLiteral("usr/bin")), own = layout.filePath(QStringLiteral("libexec"));
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(own));
+    const bool beside = c.where == Where::Beside || c.where == Where::BesideNotRunnable;
+    const QString editor = (beside ? own : bin) + QStringLiteral("/vxzp");
+    if (c.where == Where::OnPathAFolder) {
+      ASSERT_TRUE(QDir().mkpath(editor));
+    } else if (c.where != Where::Nowhere) {
+      QFile file(editor);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("#!/bin/sh\n");
+      const bool runnable = c.where == Where::Beside || c.where == Where::OnPath;
+      file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | (runnable ? QFile::ExeOwner : QFile::Permissions()));
+    }
+    ownFolders = {own};
+    qputenv("PATH", (QStringLiteral("relative/bin::") + bin).toUtf8());
+    launcher.started.clear();
+    boxes.shown.clear();
+    Open();
+    EXPECT_EQ(dialog->Control(108)->isEnabled(), c.found);
+    dialog->LaunchEditor();
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0].toStdString(), (c.found ? editor : dir.filePath(QStringLiteral("vxzp"))).toStdString());
+    dialog.reset();
+  }
+}
+
 TEST_F(ConverterDialogTest, SystemMenuItemsAndAFailedPatchbay) {
   Open();
   QStringList items;
@@ -361,6 +422,94 @@ TEST_F(ConverterDialogTest, SystemMenuItemsAndAFailedPatchbay) {
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, "WinExec failed; error code = 2");
   EXPECT_EQ(beeps, 0);
+}
+
+// A later start's request to come to the front, sent to the socket of a
+// running dialog; its answer, or nothing when none answered.
+std::string AskToRaise(const std::string& socketPath) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return {};
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  std::string answer;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      ::write(fd, "raise\n", 6) == 6) {
+    pollfd readable{fd, POLLIN, 0};
+    char buffer[16];
+    while (answer.find('\n') == std::string::npos && ::poll(&readable, 1, 20000) > 0) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      answer.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return answer;
+}
+
+// The converter as it is started from the desktop's menu, in the home
+// folder: its settings go where the editor's do, unless the folder it starts
+// in already holds a ZPCONV.INI of the user's.
+TEST(ConverterProgram, KeepsItsSettingsInTheConfigFolderUnlessTheStartFolderHasThem) {
+  struct Case {
+    const char* name;
+    bool iniInStartFolder;
+    bool configHomeSet;  // else ~/.config
+  };
+  const Case cases[] = {
+      {"none in the start folder", false, true},
+      {"none in the start folder, no XDG_CONFIG_HOME", false, false},
+      {"the user's own in the start folder", true, true},
+  };
+  const std::string fresh =
+      "[ZPCONV]\nSysEx Begin=1\nSysEx Overwrite=1\nMidi Begin=1\nMidi Overwrite=1\nWarning Sounds=1\n";
+  const std::string users = "[ZPCONV]\nWarning Sounds=0\n";
+  const auto read = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("(none)");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir root;
+    const QString home = root.filePath(QStringLiteral("home")), config = root.filePath(QStringLiteral("config"));
+    const QString runtime = root.filePath(QStringLiteral("runtime"));
+    ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (c.iniInStartFolder) {
+      QFile f(home + QStringLiteral("/ZPCONV.INI"));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(users.c_str());
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (c.configHomeSet) {
+      env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    } else {
+      env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    }
+    QProcess converter;
+    converter.setProcessEnvironment(env);
+    converter.setWorkingDirectory(home);
+    converter.start(QStringLiteral(ZP_ZPCONV_PATH), {});
+    ASSERT_TRUE(converter.waitForStarted(5000));
+    // The dialog answers a later start's request from its event loop, so
+    // once it has answered, it has read (or made) its settings.
+    const QString socket = runtime + QStringLiteral("/ZPCONV-%1.socket").arg(::getuid());
+    QDeadlineTimer deadline(20000);
+    std::string answer;
+    while (!deadline.hasExpired() && converter.state() == QProcess::Running && answer.empty()) {
+      answer = AskToRaise(socket.toStdString());
+      if (answer.empty()) QThread::msleep(50);
+    }
+    ASSERT_EQ(answer, "ok\n") << "the converter's dialog never answered";
+    const QString configIni = (c.configHomeSet ? config : home + QStringLiteral("/.config")) + QStringLiteral("/ZPCONV.INI");
+    EXPECT_EQ(read(home + QStringLiteral("/ZPCONV.INI")), c.iniInStartFolder ? users : "(none)");
+    EXPECT_EQ(read(configIni), c.iniInStartFolder ? "(none)" : fresh);
+    converter.kill();
+    converter.waitForFinished(5000);
+  }
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
   zp::conv::ZpFileToSyxFile(dir.filePath(QStringLiteral("Bass.zp")).toStdString(), nullptr);
   zp::testing::ScriptedBoxes boxes;
   NoLauncher launcher;
-  zp::conv::ConverterDialog dialog({boxes, launcher, [] {}, [](QDialog&) { return 0; }}, dir.path());
+  zp::conv::ConverterDialog dialog({boxes, launcher, [] {}, [](QDialog&) { return 0; }},
+                                   {dir.path(), dir.filePath(QStringLiteral("ZPCONV.INI")), {}});
   dialog.List(113)->item(1)->setSelected(true);
   dialog.List(113)->item(2)->setSelected(true);
   dialog.List(103)->setCurrentRow(0);

@@ -126,7 +126,8 @@ TEST(ConverterOnScreen, BatchesGoOnAfterOk) {
   }
   platform::QtMessageBoxes boxes;
   NoEditor launcher;
-  conv::ConverterDialog dialog({boxes, launcher, [] {}, [](QDialog& d) { return d.exec(); }}, dir.path());
+  conv::ConverterDialog dialog({boxes, launcher, [] {}, [](QDialog& d) { return d.exec(); }},
+                               {dir.path(), dir.filePath(QStringLiteral("ZPCONV.INI")), {}});
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   dialog.List(113)->selectAll();
