@@ -13,7 +13,12 @@ constexpr std::uint32_t kSameMoment = 1;
 
 }  // namespace
 
+void HeldKeys::Offered(int place) {
+  if (std::find(offered_.begin(), offered_.end(), place) == offered_.end()) offered_.push_back(place);
+}
+
 HeldKeys::Steps HeldKeys::Press(int place, int virtualKey, std::uint32_t time) {
+  std::erase(offered_, place);
   if (waiting_ && waiting_->key.place == place && time - waiting_->time <= kSameMoment) {
     down_.push_back(waiting_->key);  // the release and this press are one repeat
     waiting_.reset();
@@ -34,6 +39,10 @@ HeldKeys::Steps HeldKeys::Release(int place, int virtualKey, std::uint32_t time)
   if (it != down_.end()) {
     released = *it;
     down_.erase(it);
+  } else if (std::erase(offered_, place) > 0) {
+    // Its press went to a shortcut: the release, and a repeat's press that
+    // follows it, play nothing.
+    released.virtualKey = 0;
   }
   waiting_ = Waiting{released, time};
   return steps;
@@ -48,6 +57,7 @@ HeldKeys::Steps HeldKeys::EndWait() {
 
 void HeldKeys::Clear() {
   down_.clear();
+  offered_.clear();
   waiting_.reset();
 }
 

@@ -38,6 +38,11 @@ class HeldKeys {
   Steps Press(int place, int virtualKey, std::uint32_t time);
   Steps Release(int place, int virtualKey, std::uint32_t time);
 
+  // The window system offered the press of the key at `place` to the
+  // shortcuts before handing it on. When the press itself never comes, a
+  // shortcut took it: the key started nothing, and its release ends nothing.
+  void Offered(int place);
+
   // A release is waiting for its press.
   bool ReleaseWaiting() const { return waiting_.has_value(); }
   // No press came at once: the waiting release is a real one.
@@ -55,6 +60,7 @@ class HeldKeys {
     std::uint32_t time;
   };
   std::vector<Key> down_;
+  std::vector<int> offered_;  // the places offered whose press has not come
   std::optional<Waiting> waiting_;
 };
 

@@ -249,14 +249,10 @@ void EditorApp::OnCommand(int command) {
     SetComparing(!model_.Comparing());
     return;
   }
-  // Mutate goes without all notes off too: a chord held while mutating
-  // sounds each new program in turn.
-  if (command == res::kCmdMutate) {
-    variation_->Mutate();
+  // Undo, Redo and Mutate not offered (nothing to take back, a comparison on): their keys do nothing.
+  if ((command == res::kCmdUndo && !model_.CanUndo()) || (command == res::kCmdRedo && !model_.CanRedo()) ||
+      (command == res::kCmdMutate && !VariationCommandsOffered(model_)))
     return;
-  }
-  // Undo and Redo not offered (nothing to take back, a comparison on): their keys do nothing.
-  if ((command == res::kCmdUndo && !model_.CanUndo()) || (command == res::kCmdRedo && !model_.CanRedo())) return;
   midi_.AllNotesOff();
   switch (command) {
     case res::kCmdNew: document_.NewProgram(); break;

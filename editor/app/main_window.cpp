@@ -85,6 +85,14 @@ void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
 }
 
+bool MainWindow::event(QEvent* event) {
+  // Every press is offered to the shortcuts first; one they take never
+  // reaches keyPressEvent, and its release must not end a note it never began.
+  if (event->type() == QEvent::ShortcutOverride)
+    heldKeys_.Offered(platform::KeyPlaceOf(*static_cast<QKeyEvent*>(event)));
+  return QMainWindow::event(event);
+}
+
 // Qt's auto-repeat flag is a guess that a busy X server defeats, and its key
 // code changes with Shift: the keys' own up and down state and their places
 // on the keyboard say what the audition hears.

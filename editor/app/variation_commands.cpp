@@ -66,6 +66,7 @@ const VariationSettings& VariationCommands::Settings() const {
 
 bool VariationCommands::Run(int command) {
   switch (command) {
+    case res::kCmdMutate: Mutate(); return true;
     case res::kCmdRandomize: Randomize(); return true;
     case res::kCmdLocks: EditLocks(); return true;
     case res::kCmdMorph: OpenMorph(); return true;

@@ -56,8 +56,7 @@ class VariationCommands {
   explicit VariationCommands(Context context);
   ~VariationCommands();
 
-  // Randomize, Locks or Morph; false for any other command. Mutate is not
-  // among them: the application runs it itself, without All Notes Off.
+  // Mutate, Randomize, Locks or Morph; false for any other command.
   bool Run(int command);
   void Mutate();
   void Randomize();

@@ -6,6 +6,7 @@
 #include "program/edit_operations.h"
 #include "program/panel_ids.h"
 #include "program/params.h"
+#include "program/program_parameters.h"
 
 namespace zp {
 
@@ -13,21 +14,11 @@ namespace {
 
 // What a dialog's step is called: its group, as the panel's title shows it.
 std::string_view PanelStepName(int panelId) {
-  switch (panelId) {
-    case kPanelOscBasic: return "OSC Basic";
-    case kPanelVdfModulation: return "VDF Modulation";
-    case kPanelPitchEg: return "Pitch EG";
-    case kPanelModulation: return "Modulation";
-    case kPanelAfterTouch: return "After Touch";
-    case kPanelColor: return "Color";
-    case kPanelVdf1: return "VDF 1";
-    case kPanelVda1: return "VDA 1";
-    case kPanelPitchMod1: return "Pitch Modulation 1";
-    case kPanelVdf2: return "VDF 2";
-    case kPanelVda2: return "VDA 2";
-    case kPanelPitchMod2: return "Pitch Modulation 2";
-    default: return "Parameters";
+  for (int g = 0; g < kParamGroupCount; ++g) {
+    const auto group = static_cast<ParamGroup>(g);
+    if (PanelIdOf(group) == panelId) return GroupTitle(group);
   }
+  return "Parameters";
 }
 
 // OSC Basic can change the mode: the oscillator-2 panels and the rows that
@@ -103,9 +94,8 @@ bool ProgramModel::RunEditCommand(int command) {
       buffers_.SetWorking(p);
       listener_.RedrawPanels(EditCommandPanels(command));
       Transmit();
-      // A swap changes the program like the copies do; without this flag a
-      // user who swaps and quits would lose the change without being asked.
-      listener_.SetModified();
+      // A swap leaves the document as it was: swapping again gives the same
+      // sound back, so New, Open and Exit after a swap alone ask nothing.
       break;
     case EditOperation::None: break;
   }

@@ -128,7 +128,7 @@ TEST(SwapOscParameters, ExchangesBlocksAndFixesTheCommonBytes) {
   EXPECT_EQ(p[7], 33);
   EXPECT_EQ(e.fx.calls, (std::vector<std::string>{"panel 101", "panel 106", "panel 103", "panel 102", "panel 109",
                                                   "panel 112", "panel 107", "panel 110", "panel 108", "panel 111",
-                                                  "transmit", "modified", "menu"}));
+                                                  "transmit", "menu"}));  // the document stays as it was
   EXPECT_FALSE(e.fx.committedDuringCalls);
   EXPECT_EQ(e.model.Committed(), p);
 }

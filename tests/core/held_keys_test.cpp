@@ -104,6 +104,37 @@ TEST(HeldKeys, RepeatsAreKnownFromTheKeysOwnState) {
   for (const Case& c : cases) EXPECT_EQ(Play(c.events), c.steps) << c.name;
 }
 
+TEST(HeldKeys, APressAShortcutTookStartsNothingForItsReleaseToEnd) {
+  constexpr int kZ = 52;
+  HeldKeys keys;
+  // Offered to the shortcuts, taken by one: the press never comes.
+  keys.Offered(kZ);
+  EXPECT_TRUE(keys.Release(kZ, 'Z', 200).empty());
+  EXPECT_EQ(keys.EndWait(), (Steps{{false, 0}}));
+  // Held, the shortcut repeats: each repeat's press is taken too.
+  keys.Offered(kZ);
+  keys.Release(kZ, 'Z', 700);
+  keys.Offered(kZ);
+  keys.Release(kZ, 'Z', 733);
+  EXPECT_EQ(keys.EndWait(), (Steps{{false, 0}}));
+  // Held on once the shortcut's modifier is let go, it stays a key that plays nothing.
+  keys.Offered(kZ);
+  keys.Release(kZ, 'Z', 800);
+  EXPECT_TRUE(keys.Press(kZ, 'Z', 800).empty());
+  EXPECT_EQ(keys.Release(kZ, 'Z', 900), Steps{});
+  EXPECT_EQ(keys.EndWait(), (Steps{{false, 0}}));
+  // Offered and then pressed: the key plays.
+  keys.Offered(kZ);
+  EXPECT_EQ(keys.Press(kZ, 'Z', 1000), (Steps{{true, 'Z'}}));
+  keys.Release(kZ, 'Z', 1100);
+  EXPECT_EQ(keys.EndWait(), (Steps{{false, 'Z'}}));
+  // The window lost the keyboard: what was offered is forgotten.
+  keys.Offered(kZ);
+  keys.Clear();
+  keys.Release(kZ, 'Z', 1200);
+  EXPECT_EQ(keys.EndWait(), (Steps{{false, 'Z'}}));
+}
+
 TEST(HeldKeys, AReleaseWaitsForItsRepeatAndClearForgetsEveryKey) {
   HeldKeys keys;
   EXPECT_EQ(keys.Press(11, '2', 100), (Steps{{true, '2'}}));

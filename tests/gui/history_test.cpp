@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 
+#include "dialogs/dialog_template.h"
 #include "dialogs/param_dialog.h"
 #include "editor_fixture.h"
 #include "files/program_file.h"
@@ -203,6 +204,68 @@ TEST_F(History, EachStepOfASessionInItsBytesFlagMenuAndMessages) {
     EXPECT_EQ(ItemText(app->CommandAction(res::kCmdRedo)), row.redo);
     EXPECT_EQ(OscCommandsEnabled(), row.oscCommands);
     EXPECT_EQ(SentTokens(), row.midi);
+  }
+}
+
+TEST_F(History, ASwapAloneLeavesTheDocumentUnchangedAndAnEditAfterItChangesIt) {
+  ProgramData swapped = FileProgram();
+  SwapOscParameters(swapped);
+  StartEditor();
+  Open();
+  boxes.shown.clear();
+  app->CommandAction(res::kCmdSwapOscParameters)->trigger();
+  EXPECT_EQ(app->Model().Committed(), swapped);
+  EXPECT_FALSE(app->Doc().ProgramModified());
+  QTest::keyClick(app->Window(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_EQ(app->Model().Committed(), DefaultProgram());
+
+  struct Edit {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Edit edits[] = {
+      {"a dialog's OK", [&] { Dialog(107, [](ParamDialog& d) { d.Scroll(3, ScrollCode::LineUp); }, true); }},
+      {"Copy OSC Parameters", [&] { app->CommandAction(res::kCmdCopyOsc1To2)->trigger(); }},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    Open();
+    app->CommandAction(res::kCmdSwapOscParameters)->trigger();
+    edit.run();
+    EXPECT_TRUE(app->Doc().ProgramModified());
+    boxes.shown.clear();
+    boxes.answers = {MsgAnswer::No};
+    QTest::keyClick(app->Window(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].buttons, platform::MsgButtons::YesNoCancel);
+    EXPECT_EQ(app->Model().Committed(), DefaultProgram());
+  }
+}
+
+TEST_F(History, TheUndoItemNamesADialogsStepByItsPanelsTitle) {
+  struct Case {
+    int panel;
+    int scrollBar;  // a control of its dialog that changes the program
+    const char* undo;
+  };
+  const Case cases[] = {
+      {101, osc_basic::kOsc1Level, "&Undo OSC Basic\tCtrl+Z"}, {102, 3, "&Undo VDF MG\tCtrl+Z"},
+      {106, 3, "&Undo Color\tCtrl+Z"},      {107, 3, "&Undo VDF 1\tCtrl+Z"},
+      {109, 8, "&Undo Pitch MG 1\tCtrl+Z"}, {111, 3, "&Undo VDA 2\tCtrl+Z"},
+      {112, 8, "&Undo Pitch MG 2\tCtrl+Z"},
+  };
+  StartEditor();
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    const std::size_t steps = app->Model().UndoSteps();
+    Dialog(c.panel, [&](ParamDialog& d) {
+      d.Scroll(c.scrollBar, ScrollCode::LineDown);
+      if (app->Model().Working().program == app->Model().Committed()) d.Scroll(c.scrollBar, ScrollCode::LineUp);
+    }, true);
+    ASSERT_EQ(app->Model().UndoSteps(), steps + 1);
+    EXPECT_EQ(ItemText(app->CommandAction(res::kCmdUndo)), c.undo);
   }
 }
 

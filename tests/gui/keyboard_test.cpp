@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "editor_fixture.h"
+#include "files/program_browser.h"
 #include "midi/keyboard_dialog.h"
 #include "midi/midi_setup_dialog.h"
 #include "dialogs/param_dialog.h"
@@ -42,6 +43,52 @@ TEST_F(Keyboard, HeldKeyPlaysOneNote) {
   QApplication::sendEvent(w, &release);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !app->Window()->KeyReleaseWaiting(); }));
   EXPECT_EQ(midi.sent, (std::vector<Bytes>{{0x90, 48, 64}, {0x80, 48, 64}}));
+}
+
+// The notes that went out, on or off, in order.
+std::vector<Bytes> Notes(const std::vector<Bytes>& sent) {
+  std::vector<Bytes> notes;
+  for (const Bytes& m : sent) {
+    if (m.size() == 3 && (m[0] & 0xE0) == 0x80) notes.push_back(m);
+  }
+  return notes;
+}
+
+TEST_F(Keyboard, AShortcutsLetterPlaysNothingAndTheLetterAloneStillPlays) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    std::uint8_t note;  // what the letter alone plays
+  };
+  const Case cases[] = {
+      {"Ctrl+Z", Qt::Key_Z, 60}, {"Ctrl+Y", Qt::Key_Y, 57}, {"Ctrl+S", Qt::Key_S, 61},
+      {"Ctrl+U", Qt::Key_U, 59}, {"Ctrl+B", Qt::Key_B, 67},
+  };
+  StartWithPort();
+  // Keys go where Qt sends them: the panel that holds the focus, and from it
+  // up to the main window.
+  const auto keyWidget = [&] {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && focus->window() == app->Window() ? focus : static_cast<QWidget*>(app->Window());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    midi.sent.clear();
+    QTest::keyPress(keyWidget(), c.key, Qt::ControlModifier);
+    QTest::keyRelease(keyWidget(), c.key, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->Window()->KeyReleaseWaiting(); }));
+    EXPECT_EQ(Notes(midi.sent), std::vector<Bytes>{});
+
+    // Back from whatever window the command opened.
+    if (ProgramBrowser* browser = app->Browser()) browser->close();
+    app->Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->Window()));
+    midi.sent.clear();
+    QTest::keyPress(keyWidget(), c.key);
+    QTest::keyRelease(keyWidget(), c.key);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->Window()->KeyReleaseWaiting(); }));
+    EXPECT_EQ(Notes(midi.sent), (std::vector<Bytes>{{0x90, c.note, 64}, {0x80, c.note, 64}}));
+  }
 }
 
 // A key event as Qt makes it from the X server's: the key is the symbol it
@@ -256,10 +303,10 @@ TEST_F(MidiSetup, ShowsPortsAndChannelAndWritesOnOk) {
   EXPECT_TRUE(SettingsText().contains("MIDIChannel=1"));  // differs from the 17 held
   EXPECT_EQ(app->Midi().GetPortSetting(), 2);
   EXPECT_TRUE(app->Midi().IsOpen());
-  // The program goes out after the dialog (the M's release, a note off, follows it).
+  // The program goes out after the dialog, and last: the M's release ends nothing.
   ASSERT_TRUE(QTest::qWaitFor([&] { return !app->Window()->KeyReleaseWaiting(); }));
-  ASSERT_GE(midi.sent.size(), 2u);
-  EXPECT_EQ(midi.sent[midi.sent.size() - 2].size(), 138u);
+  ASSERT_GE(midi.sent.size(), 1u);
+  EXPECT_EQ(midi.sent.back().size(), 138u);
 
   modal.onRun = [&](QDialog& dialog) {
     auto& d = static_cast<MidiSetupDialog&>(dialog);

@@ -25,6 +25,7 @@
 #include "dialogs/param_dialog.h"
 #include "editor_fixture.h"
 #include "files/program_browser.h"
+#include "midi/midi_messages.h"
 #include "platform/gui/scroll_bar.h"
 #include "platform/profile_file.h"
 #include "program/program_dump.h"
@@ -126,8 +127,7 @@ TEST_F(Variation, MutateAndRandomizeAreEachOneStepAndOneDumpThatLeaveTheLockedPa
     std::ptrdiff_t allNotesOff;  // a menu command's, on each channel
   };
   const Way ways[] = {
-      // Without all notes off: a chord held goes on sounding.
-      {"Mutate", [&] { QTest::keyClick(app->Window(), Qt::Key_U, Qt::ControlModifier); }, 0},
+      {"Mutate", [&] { QTest::keyClick(app->Window(), Qt::Key_U, Qt::ControlModifier); }, 16},
       {"Randomize", [&] {
          boxes.answers = {MsgAnswer::Yes};
          app->CommandAction(res::kCmdRandomize)->trigger();
@@ -147,6 +147,11 @@ TEST_F(Variation, MutateAndRandomizeAreEachOneStepAndOneDumpThatLeaveTheLockedPa
       EXPECT_EQ(std::count_if(midi.sent.begin(), midi.sent.end(),
                               [](const Bytes& m) { return m.size() == 3 && (m[0] & 0xF0) == 0xB0 && m[1] == 120; }),
                 way.allNotesOff);
+      // Before anything else: the notes held stop before the new program comes.
+      for (std::uint8_t n = 0; n < way.allNotesOff && n < midi.sent.size(); ++n) {
+        const Bytes off{static_cast<std::uint8_t>(0xB0 + n), static_cast<std::uint8_t>(midi::kAllSoundOff), 0};
+        EXPECT_EQ(midi.sent[n], off);
+      }
       EXPECT_EQ(Dumps(), std::vector<Bytes>{DumpOf(Committed())});
       EXPECT_TRUE(KeepsLocked(before, Committed(), locks));
       EXPECT_EQ(Committed()[0] & 0x03, 0) << "the mode is locked";

@@ -33,5 +33,24 @@ TEST_F(AuditionInRealWindow, ReleaseEndsWhatThePressStartedWhateverShiftDidInBet
   }
 }
 
+TEST_F(AuditionInRealWindow, AShortcutsLetterEndsNoNoteAndTheLetterAlonePlaysItsNote) {
+  const QString down = QStringLiteral("keydown"), up = QStringLiteral("keyup"), ctrl = QStringLiteral("Control_L");
+  const QString z = QStringLiteral("z");
+  const auto notes = [](const Messages& sent) {
+    Messages notes;
+    for (const Bytes& m : sent) {
+      if (m.size() == 3 && (m[0] & 0xE0) == 0x80) notes.push_back(m);
+    }
+    return notes;
+  };
+  // Ctrl+Z is Undo, with nothing to undo.
+  EXPECT_EQ(notes(Play({QStringLiteral("key"), QStringLiteral("ctrl+z")})), Messages{});
+  // Held until the server repeats it, and Ctrl let go before the letter.
+  EXPECT_EQ(notes(Play({down, ctrl, down, z, QStringLiteral("sleep"), QStringLiteral("0.5"), up, ctrl,
+                        QStringLiteral("sleep"), QStringLiteral("0.3"), up, z})),
+            Messages{});
+  EXPECT_EQ(Play({QStringLiteral("key"), z}), (Messages{{0x90, 60, 64}, {0x80, 60, 64}}));
+}
+
 }  // namespace
 }  // namespace zp::testing
