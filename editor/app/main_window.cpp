@@ -3,10 +3,12 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <algorithm>
 
+#include "app/menu_keys_back.h"
 #include "midi/virtual_keys.h"
 #include "panel/panel_layout.h"
 #include "panel/prog_user.h"
@@ -46,6 +48,9 @@ MainWindow::MainWindow(Handlers handlers, PanelHost& panels) : handlers_(std::mo
   releaseWait_.setSingleShot(true);
   releaseWait_.setInterval(platform::HeldKeys::kReleaseWaitMs);
   connect(&releaseWait_, &QTimer::timeout, this, [this] { Play(heldKeys_.EndWait()); });
+
+  // Once a menu has closed, the letters are note keys again.
+  GiveKeysBackAfterMenus(menuBar());
 
   // A program file dragged from the file manager opens as File Open opens it.
   setAcceptDrops(true);

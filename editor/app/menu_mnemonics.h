@@ -1,11 +1,10 @@
 #pragma once
-// Two items of one menu may share a mnemonic letter (Edit's "&Redo" and
-// "&Randomize...", "Copy &OSC Parameters" and "M&orph..."). Qt then only
-// moves the highlight between them, and not at all while one of them is
-// greyed, so the letter would never reach the other. Watched by
-// WatchMenuMnemonics, a menu takes such a letter for the one item that is
-// enabled; while both are enabled the letter moves the highlight to the next
-// of them, opening no submenu, and Return chooses.
+// Every item of the editor's menus has a letter of its own. Should two items
+// of one menu ever share one, Qt would only move the highlight between them,
+// and not at all while one of them is greyed, so the letter would never
+// reach the other. Watched by WatchMenuMnemonics, a menu takes such a letter
+// for the one item that is enabled; while both are enabled the letter moves
+// the highlight to the next of them, opening no submenu, and Return chooses.
 
 class QMenu;
 

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "controls/pm_box.h"
+#include "dialogs/radio_keys.h"
 #include "panel/panel_pictures.h"
 #include "platform/gui/control_ids.h"
 #include "platform/gui/dialog_units.h"
@@ -211,6 +212,7 @@ void ParamDialog::BindChoice(int firstId, int firstValue, int lastValue, int cur
     Attach(button, {Binding::Type::Choice, binding, choices_.back().offset, ValueKind::Number,
                     static_cast<int>(choices_.size()) - 1});
   }
+  if (lastValue > firstValue) ChooseByKeyboard(choices_.back().buttons);
 }
 
 void ParamDialog::BindCheck(int id, int value, int binding) {

@@ -89,12 +89,12 @@ TEST_F(EditorShell, MenuBarItemsAndEditMenuState) {
     }
   }
   const QStringList expected{
-      "&File", "&New\tCtrl+N", "&Open...\tCtrl+O", "-", "&Save\tCtrl+S", "Save &As...", "&Browse Programs...\tCtrl+B", "-",
+      "&File", "&New\tCtrl+N", "&Open...\tCtrl+O", "-", "&Save\tCtrl+S", "Save &As...", "Browse &Programs...\tCtrl+B", "-",
       "E&xit\tAlt+X", "-",
-      "A&bout...", "&Edit", "&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "> Copy &EG", ">> VDF EG  OSC1 to OSC2",
+      "A&bout...", "&Edit", "&Undo\tCtrl+Z", "Re&do\tCtrl+Y", "-", "> Copy &EG", ">> VDF EG  OSC1 to OSC2",
       ">> VDF EG  OSC2 to OSC1", ">> VDA EG  OSC1 to OSC2", ">> VDA EG  OSC2 to OSC1", "> Copy &OSC Parameters",
       ">> OSC1 to OSC2", ">> OSC2 to OSC1", "&Swap OSC Parameters", "-", "&Mutate\tCtrl+U", "&Randomize...",
-      "&Locks...", "M&orph...", "-", "&Compare with Saved\tCtrl+K", "&MIDI", "&MIDI Set Up...\tCtrl+M", "-", "&All Notes Off\tCtrl+A", "-",
+      "&Locks...", "Mor&ph...", "-", "&Compare with Saved\tCtrl+K", "&MIDI", "&MIDI Set Up...\tCtrl+M", "-", "&All Notes Off\tCtrl+A", "-",
       "MIDI &Log...", "&Controllers..."};
   EXPECT_EQ(seen, expected);
   // Single program: the oscillator commands are grey, the Edit menu is

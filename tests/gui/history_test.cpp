@@ -153,41 +153,41 @@ TEST_F(History, EachStepOfASessionInItsBytesFlagMenuAndMessages) {
     Tokens midi;
   };
   const Row rows[] = {
-      {"Open", [&] { Open(); }, "F", false, "(&Undo\tCtrl+Z)", "(&Redo\tCtrl+Y)", true, Off() + Sends({"F"})},
+      {"Open", [&] { Open(); }, "F", false, "(&Undo\tCtrl+Z)", "(Re&do\tCtrl+Y)", true, Off() + Sends({"F"})},
       {"VDF 1: OK with a change", [&] { Dialog(107, cutoffDown, true); }, "A", true, "&Undo VDF 1\tCtrl+Z",
-       "(&Redo\tCtrl+Y)", true, Off() + Sends({"A", "A", "A"})},
+       "(Re&do\tCtrl+Y)", true, Off() + Sends({"A", "A", "A"})},
       {"Color: OK with nothing changed", [&] { Dialog(106, nullptr, true); }, "A", true, "&Undo VDF 1\tCtrl+Z",
-       "(&Redo\tCtrl+Y)", true, Off() + Sends({"A", "A"})},
+       "(Re&do\tCtrl+Y)", true, Off() + Sends({"A", "A"})},
       {"Color: a change, then Cancel", [&] { Dialog(106, stepUp, false); }, "A", true, "&Undo VDF 1\tCtrl+Z",
-       "(&Redo\tCtrl+Y)", true, Off() + Sends({"A+color", "A+color", "A"})},
+       "(Re&do\tCtrl+Y)", true, Off() + Sends({"A+color", "A+color", "A"})},
       {"Swap OSC Parameters", [&] { app->OnCommand(res::kCmdSwapOscParameters); }, "S", true,
-       "&Undo Swap OSC Parameters\tCtrl+Z", "(&Redo\tCtrl+Y)", true, Off() + Sends({"S"})},
+       "&Undo Swap OSC Parameters\tCtrl+Z", "(Re&do\tCtrl+Y)", true, Off() + Sends({"S"})},
       {"Copy OSC2 to OSC1", [&] { app->OnCommand(res::kCmdCopyOsc2To1); }, "C", true,
-       "&Undo Copy OSC2 to OSC1\tCtrl+Z", "(&Redo\tCtrl+Y)", true, Off() + Sends({"C"})},
+       "&Undo Copy OSC2 to OSC1\tCtrl+Z", "(Re&do\tCtrl+Y)", true, Off() + Sends({"C"})},
       {"Undo", [&] { app->OnCommand(res::kCmdUndo); }, "S", true, "&Undo Swap OSC Parameters\tCtrl+Z",
-       "&Redo Copy OSC2 to OSC1\tCtrl+Y", true, Off() + Sends({"S"})},
+       "Re&do Copy OSC2 to OSC1\tCtrl+Y", true, Off() + Sends({"S"})},
       {"Undo", [&] { app->OnCommand(res::kCmdUndo); }, "A", true,
-       "&Undo VDF 1\tCtrl+Z", "&Redo Swap OSC Parameters\tCtrl+Y", true, Off() + Sends({"A"})},
+       "&Undo VDF 1\tCtrl+Z", "Re&do Swap OSC Parameters\tCtrl+Y", true, Off() + Sends({"A"})},
       {"Redo", [&] { app->OnCommand(res::kCmdRedo); }, "S", true,
-       "&Undo Swap OSC Parameters\tCtrl+Z", "&Redo Copy OSC2 to OSC1\tCtrl+Y", true, Off() + Sends({"S"})},
+       "&Undo Swap OSC Parameters\tCtrl+Z", "Re&do Copy OSC2 to OSC1\tCtrl+Y", true, Off() + Sends({"S"})},
       {"VDA 1: a new change after Undo", [&] { Dialog(108, stepUp, true); }, "V", true, "&Undo VDA 1\tCtrl+Z",
-       "(&Redo\tCtrl+Y)", true, Off() + Sends({"V", "V", "V"})},
+       "(Re&do\tCtrl+Y)", true, Off() + Sends({"V", "V", "V"})},
       {"Copy VDF EG that changes nothing", [&] { app->OnCommand(res::kCmdCopyVdfEg1To2); }, "V", true,
-       "&Undo VDA 1\tCtrl+Z", "(&Redo\tCtrl+Y)", true, Off() + Sends({"V"})},
+       "&Undo VDA 1\tCtrl+Z", "(Re&do\tCtrl+Y)", true, Off() + Sends({"V"})},
       {"Undo", [&] { app->OnCommand(res::kCmdUndo); }, "S", true, "&Undo Swap OSC Parameters\tCtrl+Z",
-       "&Redo VDA 1\tCtrl+Y", true, Off() + Sends({"S"})},
+       "Re&do VDA 1\tCtrl+Y", true, Off() + Sends({"S"})},
       {"New, not saving", [&] {
          boxes.answers = {MsgAnswer::No};
          app->OnCommand(res::kCmdNew);
-       }, "D", false, "(&Undo\tCtrl+Z)", "(&Redo\tCtrl+Y)", false, Off() + Sends({"D"})},
+       }, "D", false, "(&Undo\tCtrl+Z)", "(Re&do\tCtrl+Y)", false, Off() + Sends({"D"})},
       {"Undo with nothing to undo", [&] { app->OnCommand(res::kCmdUndo); }, "D",
-       false, "(&Undo\tCtrl+Z)", "(&Redo\tCtrl+Y)", false, {}},
+       false, "(&Undo\tCtrl+Z)", "(Re&do\tCtrl+Y)", false, {}},
       {"Color: OK with a change", [&] { Dialog(106, stepUp, true); }, "D+color", true, "&Undo Color\tCtrl+Z",
-       "(&Redo\tCtrl+Y)", false, Off() + Sends({"D+color", "D+color", "D+color"})},
+       "(Re&do\tCtrl+Y)", false, Off() + Sends({"D+color", "D+color", "D+color"})},
       {"Open, not saving", [&] {
          boxes.answers = {MsgAnswer::No};
          Open();
-       }, "F", false, "(&Undo\tCtrl+Z)", "(&Redo\tCtrl+Y)", true, Off() + Sends({"F"})},
+       }, "F", false, "(&Undo\tCtrl+Z)", "(Re&do\tCtrl+Y)", true, Off() + Sends({"F"})},
   };
   states["D+color"] = states["D"];
   states["D+color"][68] = 1;

@@ -1,11 +1,12 @@
-// A letter shared by two items of the Edit menu chooses the one of them that
-// is enabled: "&Randomize..." while "&Redo" is greyed, "M&orph..." while
-// "Copy &OSC Parameters" is (as it is in Single mode).
+// Every item of a menu has a letter of its own, so that typing it into the
+// open menu chooses that item at once; the letters the module's own menus
+// gave their items stay as they were.
 
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
-#include <algorithm>
+#include <map>
 
 #include "app/variation_commands.h"
 #include "dialogs/morph_dialog.h"
@@ -27,54 +28,73 @@ class EditMenuLetters : public EditorFixture {
     QTest::keyClick(menu, letter);
     EXPECT_FALSE(menu->isVisible());
   }
-  bool Enabled(int command) const { return app->CommandAction(command)->isEnabled(); }
+  void DoubleModeWithUndoAndRedo() {
+    ProgramData doubleMode = app->Model().Committed();
+    doubleMode[0] = static_cast<std::uint8_t>(OscMode::Double);
+    doubleMode[36] = 12;  // OSC1's VDF cutoff, so that a swap changes the program
+    ASSERT_TRUE(app->Model().ApplyProgram(doubleMode, "Double"));
+    app->OnCommand(res::kCmdSwapOscParameters);
+    app->OnCommand(res::kCmdUndo);
+    ASSERT_TRUE(app->CommandAction(res::kCmdUndo)->isEnabled());
+    ASSERT_TRUE(app->CommandAction(res::kCmdRedo)->isEnabled());
+  }
 };
 
-TEST_F(EditMenuLetters, RChoosesRandomizeWhileRedoIsGreyed) {
-  ASSERT_FALSE(Enabled(res::kCmdRedo));
-  Type(Qt::Key_R);
-  ASSERT_EQ(boxes.shown.size(), 1u);  // its question, answered No
-  EXPECT_TRUE(boxes.shown[0].text.contains("Randomize")) << boxes.shown[0].text.toStdString();
-}
-
-TEST_F(EditMenuLetters, OChoosesMorphWhileCopyOscParametersIsGreyed) {
-  const QList<QAction*> items = app->EditMenu()->actions();
-  const auto copyOsc = std::find_if(items.begin(), items.end(),
-                                    [](QAction* a) { return a->text() == QStringLiteral("Copy &OSC Parameters"); });
-  ASSERT_NE(copyOsc, items.end());
-  ASSERT_FALSE((*copyOsc)->isEnabled());
-  Type(Qt::Key_O);
-  ASSERT_TRUE(app->Variations()->Morph());
-  EXPECT_TRUE(app->Variations()->Morph()->isVisible());
-}
-
-// While both items are enabled (Double mode), each O only moves the
-// highlight to the next of them, as Up and Down would: the submenu of Copy
-// OSC Parameters stays shut, so a second O reaches Morph... and Return opens
-// it. Before, the first O opened the submenu, which took the keys that
-// followed, and Return ran its first copy.
-TEST_F(EditMenuLetters, OMovesBetweenCopyOscParametersAndMorphWhileBothAreEnabled) {
-  ProgramData doubleMode = app->Model().Committed();
-  doubleMode[0] = static_cast<std::uint8_t>(OscMode::Double);
-  doubleMode[36] = 12;  // OSC1's VDF cutoff, so that a copy between the oscillators would show
-  ASSERT_TRUE(app->Model().ApplyProgram(doubleMode, "Double"));
-  QMenu* menu = app->EditMenu();
-  menu->popup(app->Window()->mapToGlobal(QPoint(0, 0)));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-  // Keys go where X sends them: to the topmost open menu.
-  const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::activePopupWidget(), key); };
-  const QStringList expected = {"Copy &OSC Parameters", "M&orph...", "Copy &OSC Parameters", "M&orph..."};
-  for (const QString& item : expected) {
-    press(Qt::Key_O);
-    QTest::qWait(50);
-    EXPECT_EQ(QApplication::activePopupWidget(), menu);
-    ASSERT_NE(menu->activeAction(), nullptr);
-    EXPECT_EQ(menu->activeAction()->text(), item) << item.toStdString();
+// Each menu and submenu of the bar, with every item offered (Double mode, a
+// step to undo and one to redo): no letter chooses two items.
+TEST_F(EditMenuLetters, NoTwoItemsOfAMenuShareALetter) {
+  DoubleModeWithUndoAndRedo();
+  std::vector<QMenu*> menus;
+  for (QAction* top : app->Window()->menuBar()->actions())
+    if (top->menu()) menus.push_back(top->menu());
+  for (std::size_t i = 0; i < menus.size(); ++i)
+    for (QAction* action : menus[i]->actions())
+      if (action->menu()) menus.push_back(action->menu());
+  ASSERT_GE(menus.size(), 5u);
+  for (QMenu* menu : menus) {
+    std::map<int, QString> letters;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
+      if (mnemonic.isEmpty()) continue;
+      const int letter = mnemonic[0].key() & ~Qt::AltModifier;
+      const auto [at, added] = letters.emplace(letter, action->text());
+      EXPECT_TRUE(added) << menu->title().toStdString() << ": \"" << at->second.toStdString() << "\" and \""
+                         << action->text().toStdString() << "\"";
+    }
   }
-  press(Qt::Key_Return);
-  EXPECT_EQ(app->Model().Committed(), doubleMode);
-  ASSERT_TRUE(app->Variations()->Morph());
-  EXPECT_TRUE(app->Variations()->Morph()->isVisible());
+}
+
+TEST_F(EditMenuLetters, TheModulesItemsKeepTheirLetters) {
+  struct Case {
+    int command;
+    const char* text;
+  };
+  for (const Case& c : {Case{res::kCmdNew, "&New\tCtrl+N"}, Case{res::kCmdOpen, "&Open...\tCtrl+O"},
+                        Case{res::kCmdSave, "&Save\tCtrl+S"}, Case{res::kCmdSaveAs, "Save &As..."},
+                        Case{res::kCmdExit, "E&xit\tAlt+X"}, Case{res::kCmdAbout, "A&bout..."},
+                        Case{res::kCmdSwapOscParameters, "&Swap OSC Parameters"},
+                        Case{res::kCmdMidiSetup, "&MIDI Set Up...\tCtrl+M"},
+                        Case{res::kCmdAllNotesOff, "&All Notes Off\tCtrl+A"}}) {
+    EXPECT_EQ(app->CommandAction(c.command)->text().toStdString(), c.text);
+  }
+  const QStringList submenus = {"Copy &EG", "Copy &OSC Parameters"};
+  QStringList found;
+  for (QAction* action : app->EditMenu()->actions())
+    if (action->menu()) found.push_back(action->text());
+  EXPECT_EQ(found, submenus);
+}
+
+// R is Randomize's, whether Redo is offered or not.
+TEST_F(EditMenuLetters, RChoosesRandomize) {
+  for (const bool redoOffered : {false, true}) {
+    if (redoOffered) DoubleModeWithUndoAndRedo();
+    ASSERT_EQ(app->CommandAction(res::kCmdRedo)->isEnabled(), redoOffered);
+    boxes.shown.clear();
+    Type(Qt::Key_R);
+    ASSERT_EQ(boxes.shown.size(), 1u) << redoOffered;  // its question, answered No
+    EXPECT_TRUE(boxes.shown[0].text.contains("Randomize")) << boxes.shown[0].text.toStdString();
+  }
 }
 
 }  // namespace

@@ -175,10 +175,10 @@ TEST_F(HistoryOnScreen, TheEditMenuShowsTheStepsAndGreysWhatIsNotOffered) {
   if (const QByteArray out = qgetenv("ZP_X_PICTURES"); !out.isEmpty()) {
     picture.save(QString::fromUtf8(out) + QStringLiteral("/edit-menu-comparing.png"));
   }
-  EXPECT_EQ(shown, (QStringList{"grey &Undo Color\tCtrl+Z", "grey &Redo\tCtrl+Y", "grey Copy &EG",
+  EXPECT_EQ(shown, (QStringList{"grey &Undo Color\tCtrl+Z", "grey Re&do\tCtrl+Y", "grey Copy &EG",
                                 "grey Copy &OSC Parameters", "grey &Swap OSC Parameters",
                                 "grey &Mutate\tCtrl+U", "grey &Randomize...", "grey &Locks...",
-                                "grey M&orph...",
+                                "grey Mor&ph...",
                                 "&Compare with Saved\tCtrl+K"}));
   EXPECT_TRUE(app->CommandAction(res::kCmdCompare)->isChecked());
   MainKeys({QStringLiteral("Escape"), QStringLiteral("Escape"), QStringLiteral("ctrl+k")});
