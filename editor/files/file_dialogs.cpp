@@ -2,6 +2,12 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+#include <algorithm>
 
 #include "platform/gui/gray_look.h"
 #include "resources/strings.h"
@@ -17,6 +23,32 @@ QStringList SaveFileFilters() {
 }
 
 namespace {
+
+// Qt sizes the list's columns for texts shorter than a program file's
+// ("128.88 GB", "mp3Folder"), so "168 bytes" and a type name came out cut
+// short: once a folder is read each column takes the width of its texts, and
+// the dialog grows, as far as the screen allows, to show them all.
+void FitColumns(QFileDialog& dialog) {
+  auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  if (!view || !model) return;
+  const auto fit = [&dialog, view] {
+    QHeaderView* header = view->header();
+    const QAbstractItemView* items = view;  // where the widths of its rows are public
+    for (int c = 1; c < header->count(); ++c) {
+      header->resizeSection(
+          c, std::max({header->sectionSize(c), items->sizeHintForColumn(c), header->sectionSizeHint(c)}));
+    }
+    const int missing = header->length() - view->viewport()->width();
+    if (missing <= 0) return;
+    int width = dialog.width() + missing;
+    if (const QScreen* screen = dialog.screen()) width = std::min(width, screen->availableGeometry().width());
+    dialog.resize(width, dialog.height());
+  };
+  // After the rows of the folder read are in the view.
+  QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog,
+                   [&dialog, fit] { QTimer::singleShot(0, &dialog, fit); });
+}
 
 // A name typed without an extension takes the one of the chosen type.
 QString SuffixOf(const QString& filter) {
@@ -49,6 +81,7 @@ std::optional<QString> Run(QWidget* owner, const QString& initialName, bool gray
   if (!folder.isEmpty()) dialog.setDirectory(folder);
   if (!initialName.isEmpty()) dialog.selectFile(initialName);
   platform::ApplyGrayLook(&dialog, grayMode);
+  FitColumns(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   const QString chosen = dialog.selectedFiles().front();
   folder = QFileInfo(chosen).absolutePath();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -207,8 +208,11 @@ ProgramBrowser::ProgramBrowser(Handlers handlers, FileDialogs& files, bool grayM
       frame_(frame) {
   setWindowTitle(QStringLiteral("Browse Programs"));
   setModal(false);
-  // A dialog, so that the window system learns its owner as it is shown.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+  // A window of its own, not a dialog: the window manager keeps a dialog
+  // (even one without an owner, which Qt makes transient for the whole
+  // program) above the main window, which the user could then never bring
+  // up over the browser.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   setFont(platform::DialogFont());
 
@@ -261,6 +265,9 @@ ProgramBrowser::ProgramBrowser(Handlers handlers, FileDialogs& files, bool grayM
 
   count_ = new QLabel(this);
   count_->setObjectName(QStringLiteral("count"));
+  // A long line ("..., reading...; playing ...") wraps rather than making
+  // the window too wide for the room beside the main window.
+  count_->setWordWrap(true);
   open_ = new QPushButton(QStringLiteral("&Open"), this);
   open_->setObjectName(QStringLiteral("open"));
   open_->setDefault(true);
@@ -318,21 +325,35 @@ void ProgramBrowser::Open(const QString& folder, const std::string& documentPath
     }
   }
   list_->setFocus();
-  platform::ShowOwned(this, owner_);
+  show();
 }
 
 bool ProgramBrowser::PlaceBeside() {
   // Beside the main window rather than over it, so that its panels show
   // what is played.
-  using platform::Side;
-  return platform::PlaceClearOfOwner(this, size(), owner_, {Side::Right, Side::Left, Side::Below, Side::Above}, 8);
+  if (!owner_ || !owner_->screen()) return false;
+  platform::PlaceWhereThereIsRoom(this, size(), owner_, 8);
+  return true;
 }
 
 void ProgramBrowser::SetFolder(const QString& folder) {
   scan_.reset();
+  if (folder != folder_) {
+    // Another folder's names: a filter typed for the old ones would only
+    // hide them, and what was played from there is no row of this one, so
+    // the document's program comes back rather than a name the window no
+    // longer lists.
+    if (!filter_->text().isEmpty()) {
+      const QSignalBlocker blocker(filter_);
+      filter_->clear();
+      model_->SetFilter({});
+    }
+    if (!playingName_.isEmpty() && handlers_.endAudition) handlers_.endAudition();
+    AuditionEnded();
+  }
   folder_ = folder;
   folderField_->setText(folder);
-  playing_ = -1;  // what plays goes on, but is no row of this folder
+  playing_ = -1;
   complete_ = false;
   quiet_ = true;
   model_->Clear();

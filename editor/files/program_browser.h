@@ -4,8 +4,8 @@
 // Moving the selection plays the program (shown on the panels and sent to
 // the module) without making it the document; Enter or "Open" makes it the
 // document; Escape or closing the window brings the document's program
-// back. Modeless and owned by the main window; the folder is read on a
-// worker thread, so the window answers while a large folder comes in.
+// back. Modeless, beside the main window, which the user can bring up over
+// it; the folder is read on a worker thread, so the window answers while a large folder comes in.
 
 #include <QDialog>
 #include <QRect>
@@ -44,8 +44,8 @@ class ProgramBrowser : public QDialog {
     std::function<void(const QRect& frame)> closedAt;
   };
 
-  // The owner is not its Qt parent: Open shows it with platform::ShowOwned.
-  // `frame` is where it was last (the frame's top-left corner and the
+  // The owner is not its Qt parent, nor the window system's owner: it only
+  // says where the window opens. `frame` is where it was last (the frame's top-left corner and the
   // window's size), if anywhere.
   ProgramBrowser(Handlers handlers, FileDialogs& files, bool grayMode, std::optional<QRect> frame, QWidget* owner);
   ~ProgramBrowser() override;
@@ -53,7 +53,8 @@ class ProgramBrowser : public QDialog {
   // Shows the window and reads `folder` afresh, or brings it to the front.
   // The row of `documentPath`, when listed, is the one selected at first.
   void Open(const QString& folder, const std::string& documentPath);
-  // Reads another folder; the filter stays.
+  // Reads a folder. Another folder than the one listed starts unfiltered,
+  // and what was played from the old one gives way to the document's.
   void SetFolder(const QString& folder);
   // "Folder...": the folder dialog, then the folder chosen is read.
   void ChooseFolder();

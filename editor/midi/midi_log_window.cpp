@@ -182,16 +182,16 @@ void MidiLogWindow::Open() {
     return;
   }
   if (!placed_) {
-    PlaceBelowOwner();
+    PlaceBesideOwner();
     placed_ = true;
   }
   platform::ShowOwned(this, owner_);
 }
 
-void MidiLogWindow::PlaceBelowOwner() {
-  // Below the main window, where it hides none of the panels, as far as
-  // the screen has room.
-  platform::PlaceClearOfOwner(this, size(), owner_, {platform::Side::Below}, 0);
+void MidiLogWindow::PlaceBesideOwner() {
+  // Beside or below the main window, where it hides none of the panels,
+  // smaller where the screen has no room for it whole.
+  platform::PlaceWhereThereIsRoom(this, size(), owner_, 8);
 }
 
 void MidiLogWindow::StopLogging() {

@@ -49,7 +49,7 @@ class MidiLogWindow : public QDialog {
 
  private:
   void StopLogging();
-  void PlaceBelowOwner();
+  void PlaceBesideOwner();
 
   MidiOutput& out_;
   MidiLogQueue& queue_;

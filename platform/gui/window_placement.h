@@ -6,6 +6,7 @@
 // Positions are those of the window's frame, as the window system shows it.
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <cstdint>
 #include <initializer_list>
@@ -30,6 +31,18 @@ enum class Side : std::uint8_t { Right, Left, Below, Above };
 // nothing moved, when there is no screen or the window is larger than it.
 bool PlaceClearOfOwner(QWidget* window, QSize size, const QWidget* owner, std::initializer_list<Side> sides,
                        int gap);
+
+// Where the frame of a window that opens beside its owner goes: on the side
+// of the owner with more room, or else below it, made smaller when neither
+// has room for it whole (down to `minFrame`); inside `area` always, and when
+// there is no room at all, as small as it goes at the screen's edge, below
+// the owner's menu bar (`menuBottom` is the first row under it). `owner` is
+// the owner's frame.
+QRect RoomBesideOwner(const QRect& area, const QRect& owner, int menuBottom, QSize frame, QSize minFrame, int gap);
+
+// Moves and sizes a top-level window that is about to be shown (its client
+// area `size` big) to RoomBesideOwner on the owner's screen.
+void PlaceWhereThereIsRoom(QWidget* window, QSize size, const QWidget* owner, int gap);
 
 // The top-left corner of a top-level window's frame in its normal state, so
 // also while it is minimised.

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <QHeaderView>
+#include <QStyle>
 
 #include "files/file_dialogs.h"
 
@@ -121,6 +124,47 @@ TEST(FileDialogs, StartWhereTheLastFileWasChosenOrInTheFolderOfAFullPath) {
                          : dialogs.ChooseOpen(nullptr, c.initial, false)).has_value());
     EXPECT_EQ(folder, QDir(c.folder).absolutePath()) << c.initial.toStdString();
     EXPECT_EQ(name, c.name) << c.initial.toStdString();
+  }
+}
+
+// Open and Save As open wide enough for their list's columns: the size, type
+// and date of each file are shown whole, and all the columns in sight.
+TEST(FileDialogs, OpenAndSaveAsShowTheirColumnsWhole) {
+  QTemporaryDir dir;
+  const std::pair<const char*, int> files[] = {{"bass.zp", 168}, {"Bank of Sixty Programs.syx", 8340}};
+  for (const auto& [name, size] : files) {
+    QFile f(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(size, '\0'));
+  }
+  for (const bool save : {false, true}) {
+    SCOPED_TRACE(save ? "Save As" : "Open");
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      auto* model = dialog->findChild<QFileSystemModel*>();
+      auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_TRUE(model && view);
+      dialog->setViewMode(QFileDialog::Detail);
+      const QModelIndex root = model->index(dir.path());
+      // Save As lists only the .zp file.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) >= (save ? 1 : 2); }, 3000));
+      QTest::qWait(50);  // the view takes the rows that came in
+      const QFontMetrics metrics = view->fontMetrics();
+      const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+      for (int r = 0; r < model->rowCount(root); ++r) {
+        for (int c = 1; c < model->columnCount(root); ++c) {
+          const QString text = model->index(r, c, root).data().toString();
+          EXPECT_GE(view->header()->sectionSize(c), metrics.horizontalAdvance(text) + margin)
+              << text.toStdString() << " in column " << c;
+        }
+      }
+      EXPECT_LE(view->header()->length(), view->viewport()->width());
+      dialog->reject();
+    });
+    zp::QtFileDialogs dialogs;
+    const QString start = dir.filePath(QStringLiteral("bass.zp"));
+    EXPECT_FALSE((save ? dialogs.ChooseSave(nullptr, start, false) : dialogs.ChooseOpen(nullptr, start, false)));
   }
 }
 

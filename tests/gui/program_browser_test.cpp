@@ -388,5 +388,42 @@ TEST_F(Browser, AParameterDialogEndsThePlayingAndNothingPlaysWhileItIsOpen) {
   app->SetPanelDialogs(nullptr);
 }
 
+// What the window tells stays true across a close and another folder: the
+// filter that narrows the list is the one in its field, a folder of other
+// names starts unfiltered, and what was played from the old folder is given
+// back rather than still named on the count line.
+TEST_F(Browser, TheFilterAndThePlayingStayTrueAcrossReopeningAndAnotherFolder) {
+  QTemporaryDir other;
+  QFile f(other.filePath(QStringLiteral("pad.syx")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(StoredSyx(ProgramWithCutoff(60)));
+  f.close();
+  ProgramBrowser* b = OpenBrowser();
+  ASSERT_NE(b, nullptr);
+  QTest::keyClicks(b->List(), QStringLiteral("lead"));
+  Key(b, Qt::Key_Escape);
+  ASSERT_FALSE(b->isVisible());
+  b = OpenBrowser();
+  ASSERT_NE(b, nullptr);
+  // Shown again with the filter that still narrows it, in its field.
+  EXPECT_EQ(b->FilterField()->text(), QStringLiteral("lead"));
+  EXPECT_EQ(Column(b, 0), QStringList{"lead.syx"});
+  EXPECT_EQ(b->CountLabel()->text(), QStringLiteral("1 of 7 programs"));
+  QTest::keyClick(b->List(), Qt::Key_Down);  // lead.syx, heard
+  ASSERT_EQ(b->CountLabel()->text(), QStringLiteral("1 of 7 programs; playing lead.syx"));
+  TakeSent();
+
+  files.folderAnswers = {other.path()};
+  QTest::mouseClick(b->findChild<QPushButton*>(QStringLiteral("chooseFolder")), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !b->Reading(); }));
+  EXPECT_EQ(b->FilterField()->text(), QString());
+  EXPECT_EQ(Column(b, 0), QStringList{"pad.syx"});
+  EXPECT_EQ(b->CountLabel()->text(), QStringLiteral("1 program"));
+  // The document's program is what the panels show and the module has again.
+  EXPECT_EQ(TakeSent(), Sent(docProgram));
+  EXPECT_EQ(app->Model().Shown(), docProgram);
+  ExpectTheDocumentUntouched("after another folder");
+}
+
 }  // namespace
 }  // namespace zp::testing

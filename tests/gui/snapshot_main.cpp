@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -176,6 +177,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 200 && (browser->Folder() != folder || browser->Reading()); ++i) {
     QApplication::processEvents(QEventLoop::AllEvents, 10);
   }
+  // The folder lies in this run's scratch folder, whose name means nothing
+  // to a reader: the picture names the kind of place a user keeps programs.
+  browser->FolderField()->setText(QStringLiteral("/home/user/ZP-40 Programs"));
   browser->resize(QSize(600, editor.Window()->height()));
   browser->List()->setCurrentIndex(browser->List()->model()->index(2, 0));  // as the arrow keys move it
   QApplication::processEvents();

@@ -60,5 +60,38 @@ TEST(WindowPlacement, TemplatePositionCountsFromTheOwnersClientAreaAndStaysOnThe
   }
 }
 
+// A window that opens beside the main window goes to the side with more
+// room, or below, smaller when neither has room for it whole; it stays on
+// the screen's available area and off the owner's menu bar.
+TEST(WindowPlacement, BesideTheOwnerWhereThereIsRoomOnSmallAndLargeScreens) {
+  const QRect small(0, 0, 1280, 800), large(0, 0, 1920, 1080);
+  const QSize frame(460, 330), least(250, 200);
+  struct Case {
+    const char* where;
+    QRect area, owner;
+    QSize frame;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {"centred on a large screen: right", large, {560, 260, 800, 560}, frame, {1368, 260, 460, 330}},
+      {"at the right of a large screen: left", large, {1100, 100, 800, 560}, frame, {632, 100, 460, 330}},
+      {"the small screen's width: below, shorter", small, {0, 0, 1280, 500}, frame, {0, 508, 460, 292}},
+      {"beside, narrower", small, {0, 100, 900, 560}, frame, {908, 100, 372, 330}},
+      {"low on the screen: the side, up to fit", small, {0, 500, 900, 300}, frame, {908, 470, 372, 330}},
+      {"larger than the screen", small, {0, 0, 600, 400}, {2000, 1000}, {608, 0, 672, 800}},
+      {"centred on a small screen: no room, clear of the menus", small, {240, 120, 800, 560}, frame,
+       {1030, 150, 250, 330}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    const int menuBottom = c.owner.top() + 30;
+    const QRect at = platform::RoomBesideOwner(c.area, c.owner, menuBottom, c.frame, least, 8);
+    EXPECT_EQ(at, c.expected);
+    EXPECT_TRUE(c.area.contains(at)) << "off the screen";
+    EXPECT_FALSE(at.intersects(QRect(c.owner.left(), c.owner.top(), c.owner.width(), menuBottom - c.owner.top())))
+        << "over the menu bar";
+  }
+}
+
 }  // namespace
 }  // namespace zp::testing

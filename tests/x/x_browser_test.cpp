@@ -1,5 +1,5 @@
-// The program browser under a real window manager: opened by its keys,
-// owned by the main window, worked with real arrow keys that each play one
+// The program browser under a real window manager: opened by its keys
+// where there is room beside the main window, worked with real arrow keys that each play one
 // program on the panels and the port, Escape that gives the document's
 // program back, its place kept when it opens again, and the keys its own
 // again once the question before opening a program is answered.
@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTableView>
 #include <optional>
+#include <sstream>
+#include <QMenuBar>
 
 #include "files/program_browser.h"
 #include "gui/editor_fixture.h"
@@ -102,8 +104,6 @@ TEST_F(BrowserOnScreen, RealArrowKeysPlayEachProgramOnceOnThePanelsAndEscapeGive
   ASSERT_NE(browser, nullptr);
   EXPECT_EQ(XProperty(ClientWindow(browser), QStringLiteral("_NET_WM_NAME")),
             QStringLiteral("_NET_WM_NAME(UTF8_STRING) = \"Browse Programs\""));
-  EXPECT_EQ(PropertyNumbers(XProperty(ClientWindow(browser), QStringLiteral("WM_TRANSIENT_FOR"))),
-            QList<qulonglong>{ClientWindow(app->Window())});
   Dumps();
 
   // The first row is selected, not played; each press plays the next one.
@@ -130,6 +130,41 @@ TEST_F(BrowserOnScreen, RealArrowKeysPlayEachProgramOnceOnThePanelsAndEscapeGive
   Pump(100);
   EXPECT_EQ(Dumps(), Sent(DefaultProgram()));
   EXPECT_TRUE(Screen(app->Window()) == document) << "Escape left the panels on the program heard";
+}
+
+// With the main window where it opens at first (centred), the browser goes
+// where there is room on the screen, off the main window's menu bar, and is
+// no dialog the window manager keeps above the main window: a click on the
+// main window brings that up over it.
+TEST_F(BrowserOnScreen, ItOpensWhereThereIsRoomAndTheMainWindowComesUpOverItWhenClicked) {
+  ProgramBrowser* browser = OpenByKeys();
+  ASSERT_NE(browser, nullptr);
+  const QRect area = app->Window()->screen()->availableGeometry();
+  const QRect frame = browser->frameGeometry();
+  QWidget* bar = app->Window()->menuBar();
+  const QRect menus(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+  const auto where = [&] {
+    std::ostringstream s;
+    s << "browser " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << ", menus "
+      << menus.x() << "," << menus.y() << " " << menus.width() << "x" << menus.height() << ", screen "
+      << area.width() << "x" << area.height();
+    return s.str();
+  };
+  EXPECT_TRUE(area.contains(frame)) << where();
+  EXPECT_FALSE(frame.intersects(menus)) << where();
+  // Both screens have room beside it for a narrower browser.
+  EXPECT_FALSE(frame.intersects(app->Window()->frameGeometry())) << where();
+  EXPECT_EQ(XProperty(ClientWindow(browser), QStringLiteral("WM_TRANSIENT_FOR")), QString());
+
+  XClick(app->Window()->windowHandle(), bar->mapTo(app->Window(), QPoint(bar->width() - 3, bar->height() / 2)));
+  ASSERT_TRUE(WaitUntil([&] { return app->Window()->isActiveWindow(); }));
+  Pump(200);
+  const QList<qulonglong> stack = Stacking();
+  const auto main = stack.indexOf(ClientWindow(app->Window()));
+  const auto over = stack.indexOf(ClientWindow(browser));
+  ASSERT_GE(main, 0);
+  ASSERT_GE(over, 0);
+  EXPECT_GT(main, over) << "the main window stayed behind the browser";
 }
 
 TEST_F(BrowserOnScreen, ItOpensAgainWhereItWasMoved) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -15,8 +16,12 @@ int main(int argc, char** argv) {
   // gtest_discover_tests lists the tests at build time: no server is needed then.
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
 
+  // ZP_X_SCREEN=WIDTHxHEIGHT runs them on a screen of that size, as a
+  // laptop's or a large monitor's.
+  int width = 1280, height = 1024;
+  if (const char* screen = std::getenv("ZP_X_SCREEN")) std::sscanf(screen, "%dx%d", &width, &height);
   zp::testing::XDisplay display;
-  if (!display.Start()) {
+  if (!display.Start(width, height)) {
     std::cerr << "no X display: " << display.Error().toStdString() << "\n";
     return 1;
   }

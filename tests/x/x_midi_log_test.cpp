@@ -3,6 +3,7 @@
 // a parameter dialog that is modal to the main window.
 
 #include <QMenuBar>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QTableView>
 
@@ -64,6 +65,30 @@ TEST_F(MidiLogOnScreen, TheMenuKeysOpenItOwnedByTheMainWindowAndItStaysAboveIt) 
   const auto above = stack.indexOf(ClientWindow(log));
   ASSERT_GE(main, 0);
   EXPECT_GT(above, main) << "the MIDI Log went behind the main window";
+}
+
+// With the main window where it opens at first (centred), the log opens
+// where the screen has room for it, clear of the main window.
+TEST_F(MidiLogOnScreen, ItOpensInsideTheScreenAndClearOfTheMainWindow) {
+  SettledFrameTopLeft(ClientWindow(app->Window()));
+  app->OpenMidiLog();
+  MidiLogWindow* log = Shown();
+  ASSERT_NE(log, nullptr);
+  SettledFrameTopLeft(ClientWindow(log));
+  // Once Qt knows the frame the window manager gave it.
+  WaitUntil([&] { return log->frameGeometry().size() != log->geometry().size(); });
+  const QRect area = app->Window()->screen()->availableGeometry();
+  const QRect frame = log->frameGeometry();
+  QWidget* bar = app->Window()->menuBar();
+  const QRect menus(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+  EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+                                    << " on " << area.width() << "x" << area.height();
+  EXPECT_FALSE(frame.intersects(menus));
+  // Both screens have room for it beside or below the main window.
+  EXPECT_FALSE(frame.intersects(app->Window()->frameGeometry()))
+      << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " beside "
+      << app->Window()->frameGeometry().x() << "," << app->Window()->frameGeometry().y() << " "
+      << app->Window()->frameGeometry().width() << "x" << app->Window()->frameGeometry().height();
 }
 
 TEST_F(MidiLogOnScreen, ItFollowsADragInAParameterDialogModalToTheMainWindow) {
