@@ -69,8 +69,9 @@ class Browser : public EditorFixture {
     title = app->Window()->windowTitle();
   }
 
-  void Write(const QString& name, const QByteArray& bytes) {
-    QFile f(Path(name));
+  void Write(const QString& name, const QByteArray& bytes) { WriteIn(dir, name, bytes); }
+  static void WriteIn(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes) {
+    QFile f(folder.filePath(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
   }
@@ -320,10 +321,7 @@ TEST_F(Browser, AMoveKeyThatLeavesTheSelectionWhereItIsPlaysIt) {
 
 TEST_F(Browser, TheFolderChosenInTheWindowIsRememberedAndTheWindowsPlaceToo) {
   QTemporaryDir other;
-  QFile f(other.filePath(QStringLiteral("pad.syx")));
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(StoredSyx(ProgramWithCutoff(60)));
-  f.close();
+  WriteIn(other, QStringLiteral("pad.syx"), StoredSyx(ProgramWithCutoff(60)));
   ProgramBrowser* b = OpenBrowser();
   ASSERT_NE(b, nullptr);
   files.folderAnswers = {other.path()};
@@ -394,10 +392,7 @@ TEST_F(Browser, AParameterDialogEndsThePlayingAndNothingPlaysWhileItIsOpen) {
 // back rather than still named on the count line.
 TEST_F(Browser, TheFilterAndThePlayingStayTrueAcrossReopeningAndAnotherFolder) {
   QTemporaryDir other;
-  QFile f(other.filePath(QStringLiteral("pad.syx")));
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(StoredSyx(ProgramWithCutoff(60)));
-  f.close();
+  WriteIn(other, QStringLiteral("pad.syx"), StoredSyx(ProgramWithCutoff(60)));
   ProgramBrowser* b = OpenBrowser();
   ASSERT_NE(b, nullptr);
   QTest::keyClicks(b->List(), QStringLiteral("lead"));
