@@ -15,7 +15,8 @@
 namespace {
 
 // Blocks of 2048 bytes, each opening with "MThd"; in each, F0 81 0A opens a
-// message (F0 kept), F7 closes it, bytes inside are kept, others dropped.
+// message (F0 kept), F7 closes it, bytes inside are kept, others dropped; a
+// block that ends inside a message is no part of a program file.
 std::optional<std::string> SecondReading(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return std::nullopt;
   std::string found;
@@ -36,6 +37,7 @@ std::optional<std::string> SecondReading(const std::uint8_t* data, std::size_t s
         found.push_back(static_cast<char>(data[i]));
       }
     }
+    if (inside) return std::nullopt;
   }
   return found;
 }
