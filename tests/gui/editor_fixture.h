@@ -11,6 +11,8 @@
 
 #include "app/editor_app.h"
 #include "app/main_window.h"
+#include "program/enumerations.h"
+#include "resources/menu_commands.h"
 #include "support/recording_midi.h"
 #include "support/scripted_ui.h"
 
@@ -46,6 +48,20 @@ class EditorFixture : public ::testing::Test {
     // Accelerators act on the active window, as they would for the user.
     app->Window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(app->Window()));
+  }
+
+  // The program in Double mode with a swap taken back: the oscillator
+  // commands, Undo and Redo are all offered, as the Edit menu's letters
+  // are tested at their busiest.
+  void OfferUndoAndRedoInDoubleMode() {
+    ProgramData doubleMode = app->Model().Committed();
+    doubleMode[0] = static_cast<std::uint8_t>(OscMode::Double);
+    doubleMode[36] = 12;  // OSC1's VDF cutoff, so that a swap changes the program
+    ASSERT_TRUE(app->Model().ApplyProgram(doubleMode, "Double"));
+    app->OnCommand(res::kCmdSwapOscParameters);
+    app->OnCommand(res::kCmdUndo);
+    ASSERT_TRUE(app->CommandAction(res::kCmdUndo)->isEnabled());
+    ASSERT_TRUE(app->CommandAction(res::kCmdRedo)->isEnabled());
   }
 
   void TearDown() override {

@@ -28,22 +28,12 @@ class EditMenuLetters : public EditorFixture {
     QTest::keyClick(menu, letter);
     EXPECT_FALSE(menu->isVisible());
   }
-  void DoubleModeWithUndoAndRedo() {
-    ProgramData doubleMode = app->Model().Committed();
-    doubleMode[0] = static_cast<std::uint8_t>(OscMode::Double);
-    doubleMode[36] = 12;  // OSC1's VDF cutoff, so that a swap changes the program
-    ASSERT_TRUE(app->Model().ApplyProgram(doubleMode, "Double"));
-    app->OnCommand(res::kCmdSwapOscParameters);
-    app->OnCommand(res::kCmdUndo);
-    ASSERT_TRUE(app->CommandAction(res::kCmdUndo)->isEnabled());
-    ASSERT_TRUE(app->CommandAction(res::kCmdRedo)->isEnabled());
-  }
 };
 
 // Each menu and submenu of the bar, with every item offered (Double mode, a
 // step to undo and one to redo): no letter chooses two items.
 TEST_F(EditMenuLetters, NoTwoItemsOfAMenuShareALetter) {
-  DoubleModeWithUndoAndRedo();
+  OfferUndoAndRedoInDoubleMode();
   std::vector<QMenu*> menus;
   for (QAction* top : app->Window()->menuBar()->actions())
     if (top->menu()) menus.push_back(top->menu());
@@ -88,7 +78,7 @@ TEST_F(EditMenuLetters, TheModulesItemsKeepTheirLetters) {
 // R is Randomize's, whether Redo is offered or not.
 TEST_F(EditMenuLetters, RChoosesRandomize) {
   for (const bool redoOffered : {false, true}) {
-    if (redoOffered) DoubleModeWithUndoAndRedo();
+    if (redoOffered) OfferUndoAndRedoInDoubleMode();
     ASSERT_EQ(app->CommandAction(res::kCmdRedo)->isEnabled(), redoOffered);
     boxes.shown.clear();
     Type(Qt::Key_R);

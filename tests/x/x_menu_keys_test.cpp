@@ -71,13 +71,7 @@ TEST_F(MenuThenNoteKeys, LettersPlayNotesAfterAMenuClosedWithEscape) {
 
 // Alt+E, R asks Randomize's question while Redo is offered too.
 TEST_F(MenuThenNoteKeys, AltERAsksRandomizesQuestionWhileRedoIsOffered) {
-  ProgramData doubleMode = app->Model().Committed();
-  doubleMode[0] = static_cast<std::uint8_t>(OscMode::Double);
-  doubleMode[36] = 12;  // OSC1's VDF cutoff, so that a swap changes the program
-  ASSERT_TRUE(app->Model().ApplyProgram(doubleMode, "Double"));
-  app->OnCommand(res::kCmdSwapOscParameters);
-  app->OnCommand(res::kCmdUndo);
-  ASSERT_TRUE(app->CommandAction(res::kCmdRedo)->isEnabled());
+  OfferUndoAndRedoInDoubleMode();
   const ProgramData before = app->Model().Working().program;
   XKeys({QStringLiteral("alt+e"), QStringLiteral("r")});
   ASSERT_TRUE(WaitUntil([&] { return !boxes.shown.empty(); }));  // its question, answered No
